@@ -1,0 +1,75 @@
+// How long a frame takes: the whole frame on a 403x403 picture in each figure mode, the geometry
+// alone on a canvas that draws nothing, and the clear alone, in one run.
+#include "DrawTetra.h"
+
+#include "QImageCanvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QObject>
+
+namespace {
+
+class TBenchForm : public TForm {
+public:
+  TColor Color() const override { return clBtnFace; }
+  bool DoubleBuffered() const override { return false; }
+  void SetDoubleBuffered(bool) override {}
+  TComponent* AsComponent() override { return &FOwner; }
+  QObject FOwner;
+};
+
+class TBenchControl : public TControl {
+public:
+  int32_t ClientWidth() const override { return 403; }
+  int32_t ClientHeight() const override { return 403; }
+};
+
+void BM_DrawFrame(benchmark::State& state) {
+  QImage image(403, 403, QImage::Format_RGB32);
+  TQImageCanvas canvas(&image);
+  TBenchForm form;
+  TBenchControl box;
+  TTetra tetra(&form, &box, &canvas, 4, 0, 0);
+  for (int64_t m = 0; m < state.range(0); ++m) tetra.NextMode();
+  for (auto _ : state) {
+    tetra.DrawFrame();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_DrawFrame)->DenseRange(0, 3)->ArgName("mode");
+
+void BM_StepOnly(benchmark::State& state) {
+  TNullCanvas canvas;
+  TBenchForm form;
+  TBenchControl box;
+  TTetra tetra(&form, &box, &canvas, 4, 0, 0);
+  tetra.NextMode();
+  tetra.NextMode();  // mode 2: all eight vertices and sixteen edges
+  for (auto _ : state) tetra.DrawFrame();
+}
+BENCHMARK(BM_StepOnly);
+
+void BM_ClearOnly(benchmark::State& state) {
+  QImage image(403, 403, QImage::Format_RGB32);
+  TQImageCanvas canvas(&image);
+  canvas.Brush.Color = clBtnFace;
+  for (auto _ : state) {
+    canvas.FillRect(TRect{0, 0, 403, 403});
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_ClearOnly);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,184 @@
+// The engine's life and frame cycle: construction, the change bracket, the tick, the frame, and
+// the geometric step that builds, advances and turns the vertices.
+#include "DrawTetra.h"
+
+#include "Application.h"
+#include "Checked.h"
+#include "Kernel.h"
+#include "Random.h"
+#include "RtlMath.h"
+
+#include <utility>
+
+namespace {
+
+constexpr long double kStartWeight = 10.0L;
+constexpr uint32_t kTickInterval = 72;        // milliseconds
+constexpr long double kAngleStep = 3.6L;      // degrees per frame
+constexpr long double kWrapAt = 1080.0L;      // degrees
+constexpr long double kWrapBy = 360.0L;       // degrees
+constexpr long double kSlowAxisDivisor = 3.0L;
+
+}  // namespace
+
+TPoint3D& TVertices::operator[](int32_t i) { return Items[static_cast<size_t>(RangeCheck(i, 1, 8) - 1)]; }
+const TPoint3D& TVertices::operator[](int32_t i) const {
+  return Items[static_cast<size_t>(RangeCheck(i, 1, 8) - 1)];
+}
+
+TTetra::TTetra(TForm* form, TControl* image, TCanvas* canvas, int32_t divisor, long double tiltY,
+               long double tiltX)
+    : FForm(form), FRandom(Random) {
+  FMode = 0;
+  FFirstVertex = 1;
+  FLastVertex = 4;
+  FFirstEdge = 1;
+  FLastEdge = 6;
+  FDivisor = divisor;
+  FCanvas = canvas;
+  FImage = image;
+  FSpinX = FSpinY = FSpinZ = true;
+  FRed = FGreen = FBlue = FWhite = kStartWeight;
+  FTiltY = DegToRad(tiltY);
+  FTiltX = DegToRad(tiltX);
+  EndChange();
+  FTimer = new TTimer(form->AsComponent());
+  FTimer->SetOnTimer([this](TObject* sender) { TimerTick(sender); });
+  FTimer->SetInterval(kTickInterval);
+}
+
+// The timer may already be gone with the window that owns it.
+TTetra::~TTetra() {
+  if (FTimer) {
+    FTimer->SetEnabled(false);
+    delete FTimer.data();
+  }
+}
+
+void TTetra::SetRandomSource(TRandomSource source) { FRandom = std::move(source); }
+
+void TTetra::BeginChange() { InterlockedExchange(&FBusy, 1); }
+
+void TTetra::EndChange() {
+  InterlockedExchange(&FBusy, 0);
+  FMaxWeight = 0.0L;
+  for (const long double w : {FRed, FGreen, FBlue, FWhite})
+    if (w > FMaxWeight) FMaxWeight = w;
+}
+
+void TTetra::TimerTick(TObject* sender) {
+  TTimer* timer = dynamic_cast<TTimer*>(sender);
+  if (timer) timer->SetEnabled(false);
+  FForm->SetDoubleBuffered(true);
+  // An error here leaves the tick at once: the timer stays off until a pause command.
+  DrawFrame();
+  FForm->SetDoubleBuffered(false);
+  if (timer != nullptr && timer == FTimer) {
+    const bool pausedMeanwhile = ProcessMessagesHoldingTimer();
+    timer->SetEnabled(!pausedMeanwhile);
+  } else {
+    Application().ProcessMessages();
+    if (timer) timer->SetEnabled(true);
+  }
+}
+
+// While the waiting messages are handled, the tick holds our timer off. A pause command handled
+// now is remembered instead of enabling the timer, which the restart would only undo; the answer
+// tells whether the animation is to stay paused.
+bool TTetra::ProcessMessagesHoldingTimer() {
+  struct TRestore {
+    TTetra* Self;
+    bool Holds;
+    bool Pause;
+    ~TRestore() {
+      Self->FTickHoldsTimer = Holds;
+      Self->FPauseInTick = Pause;
+    }
+  } restore{this, FTickHoldsTimer, FPauseInTick};
+  FTickHoldsTimer = true;
+  FPauseInTick = false;
+  Application().ProcessMessages();
+  return FPauseInTick;
+}
+
+void TTetra::TogglePause() {
+  if (FTickHoldsTimer) FPauseInTick = !FPauseInTick;
+  else if (FTimer) FTimer->SetEnabled(!FTimer->Enabled());
+}
+
+void TTetra::DrawFrame() {
+  if (FBusy != 0) return;
+
+  const int32_t height = FImage->ClientHeight();
+  if (height != FLastHeight) {
+    FLastHeight = height;
+    FSize = CheckedDiv32(height, FDivisor);
+    FClearRect = TRect{0, 0, FImage->ClientWidth(), height};
+  }
+
+  FCanvas->Brush.Color = FForm->Color();
+  FCanvas->Brush.Style = bsSolid;
+  FCanvas->FillRect(FClearRect);
+
+  TFrameData frame;
+  frame.Angle = FAngle;
+  StepFrame(frame, FSize);
+  DrawLabels(frame);
+  FAngle = frame.Angle;
+}
+
+void TTetra::StepFrame(TFrameData& frame, int32_t size) {
+  frame.Offset = CheckedMul32(2, FSize);
+  BuildVertices(frame, size);
+  const long double r = static_cast<long double>(FRandom(2));
+  frame.Angle = (frame.Angle + kAngleStep) - r;
+  if (frame.Angle >= kWrapAt) frame.Angle = frame.Angle - kWrapBy;
+  RotateVertices(frame);
+  for (int32_t e = FFirstEdge; e <= FLastEdge; ++e) DrawEdge(frame, e);
+}
+
+int32_t TTetra::ScaleWeight(long double w, int32_t size) const {
+  if (FMaxWeight == 0.0L) return size;
+  long double q = static_cast<long double>(size) * w;
+  q = q / FMaxWeight;
+  return ToInt32(Trunc(q));
+}
+
+void TTetra::BuildVertices(TFrameData& frame, int32_t size) {
+  // Vertex k + 4 is the opposite corner of vertex k: each weight stretches one body diagonal.
+  struct TPair {
+    long double TTetra::*Weight;
+    int32_t Vertex;
+    int Sign[3];
+    int32_t Opposite;
+    int OppositeSign[3];
+  };
+  static constexpr TPair kPairs[] = {
+      {&TTetra::FBlue, 1, {+1, +1, +1}, 5, {-1, -1, -1}},
+      {&TTetra::FRed, 2, {-1, -1, +1}, 6, {+1, +1, -1}},
+      {&TTetra::FGreen, 3, {+1, -1, -1}, 7, {-1, +1, +1}},
+      {&TTetra::FWhite, 4, {-1, +1, -1}, 8, {+1, -1, +1}},
+  };
+  for (const TPair& pair : kPairs) {
+    const int32_t v = ScaleWeight(this->*pair.Weight, size);
+    const auto coord = [v](int sign) {
+      return static_cast<long double>(sign > 0 ? v : CheckedNeg32(v));
+    };
+    frame.Base[pair.Vertex] = Point3D(coord(pair.Sign[0]), coord(pair.Sign[1]), coord(pair.Sign[2]));
+    frame.Base[pair.Opposite] =
+        Point3D(coord(pair.OppositeSign[0]), coord(pair.OppositeSign[1]), coord(pair.OppositeSign[2]));
+  }
+}
+
+void TTetra::RotateVertices(TFrameData& frame) {
+  const long double rad = DegToRad(frame.Angle);
+  const bool tilted = FTiltY != 0.0L || FTiltX != 0.0L;
+  for (int32_t i = 1; i <= FLastVertex; ++i) {
+    TPoint3D p = frame.Base[i];
+    p = RotateX(p, FSpinX ? rad : rad / kSlowAxisDivisor);
+    p = RotateY(p, FSpinY ? rad : rad / kSlowAxisDivisor);
+    p = RotateZ(p, FSpinZ ? rad : rad / kSlowAxisDivisor);
+    if (tilted) p = Tilt(p, FTiltY, FTiltX);
+    frame.Rotated[i] = p;
+  }
+}

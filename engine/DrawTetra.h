@@ -1,0 +1,120 @@
+// The cube engine: the whole state of the figure, the timer that animates it and the frame it
+// draws every tick. It draws only through TCanvas and keeps time only through TTimer, so it runs
+// without any window; it never releases the window, control or canvas it is given.
+#pragma once
+
+#include "Geometry.h"
+
+#include "Canvas.h"
+#include "Controls.h"
+#include "Timer.h"
+
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// Eight vertices numbered 1 to 8; any other number raises ERangeError.
+struct TVertices {
+  TPoint3D& operator[](int32_t i);
+  const TPoint3D& operator[](int32_t i) const;
+  std::array<TPoint3D, 8> Items{};
+};
+
+// The workspace of one frame: made fresh by DrawFrame, dropped when the frame ends.
+struct TFrameData {
+  int32_t Offset = 0;        // canvas coordinate of the figure's centre, on both axes
+  long double Angle = 0.0L;  // spin angle in degrees
+  TVertices Base;            // the weighted cube corners
+  TVertices Rotated;         // the turned corners, 1..FLastVertex only
+};
+
+// An edge joins two vertices.
+struct TEdge {
+  int32_t First;
+  int32_t Second;
+};
+
+// Edges 1-6: the tetrahedron on vertices 1-4; 7-12: the one on 5-8; 13-16: vertex k to k + 4.
+inline constexpr std::array<TEdge, 16> Edges{{
+    {1, 2}, {2, 3}, {3, 4}, {1, 4}, {1, 3}, {2, 4},
+    {5, 6}, {6, 7}, {7, 8}, {5, 8}, {5, 7}, {6, 8},
+    {1, 5}, {2, 6}, {3, 7}, {4, 8},
+}};
+
+class TTetra : public TObject {
+public:
+  // Gives 0 <= n < range; the program uses the fixed-start generator of the run-time library.
+  using TRandomSource = std::function<int32_t(int32_t range)>;
+
+  // The timer is created running, owned by the form; tilts are in degrees.
+  TTetra(TForm* form, TControl* image, TCanvas* canvas, int32_t divisor, long double tiltY,
+         long double tiltX);
+  ~TTetra() override;
+  TTetra(const TTetra&) = delete;
+  TTetra& operator=(const TTetra&) = delete;
+
+  // A frame that starts between these two is skipped whole.
+  void BeginChange();
+  void EndChange();
+
+  // The timer's handler: one frame, then the waiting messages, then the next interval.
+  void TimerTick(TObject* sender);
+  void DrawFrame();
+
+  // One typed character; characters without a command do nothing.
+  void KeyCommand(char c);
+  void NextMode();
+  void NextColorSet();
+  void IncWeight(long double& w);
+  void DecWeight(long double& w);
+
+  void SetRandomSource(TRandomSource source);
+  TTimer* Timer() const { return FTimer; }
+
+private:
+  friend struct TTetraProbe;  // the tests look at the fields
+
+  void StepFrame(TFrameData& frame, int32_t size);
+  void BuildVertices(TFrameData& frame, int32_t size);
+  int32_t ScaleWeight(long double w, int32_t size) const;
+  void RotateVertices(TFrameData& frame);
+  void DrawEdge(const TFrameData& frame, int32_t k);
+  void DrawLabels(const TFrameData& frame);
+  void TogglePause();
+  bool ProcessMessagesHoldingTimer();
+
+  TForm* FForm;
+  TRect FClearRect{};
+  int32_t FLastHeight = 0;
+  int32_t FSize = 0;
+  int32_t FDivisor = 0;
+  QPointer<TTimer> FTimer;
+  bool FSpinX = true;
+  bool FSpinY = true;
+  bool FSpinZ = true;
+  volatile int32_t FBusy = 0;
+  long double FRed = 0.0L;
+  long double FGreen = 0.0L;
+  long double FBlue = 0.0L;
+  long double FWhite = 0.0L;
+  long double FMaxWeight = 0.0L;
+  long double FTiltY = 0.0L;
+  long double FTiltX = 0.0L;
+  long double FAngle = 0.0L;
+  int32_t FMode = 0;
+  int32_t FColorSet = 0;
+  int32_t FFirstEdge = 0;
+  int32_t FFirstVertex = 0;
+  int32_t FLastEdge = 0;
+  int32_t FLastVertex = 0;
+  TCanvas* FCanvas = nullptr;
+  TControl* FImage = nullptr;
+
+  // True while a tick holds the timer off to handle the waiting messages; a pause command then
+  // sets FPauseInTick, and the tick leaves the timer off instead of starting the next interval.
+  bool FTickHoldsTimer = false;
+  bool FPauseInTick = false;
+  TRandomSource FRandom;
+};

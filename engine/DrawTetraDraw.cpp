@@ -1,0 +1,88 @@
+// Putting a frame on the canvas: the edges of the current mode as lines, then a short coloured
+// label at every vertex in range, in brackets when the vertex lies behind the picture plane.
+#include "DrawTetra.h"
+
+#include "Checked.h"
+#include "RtlMath.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+struct TScreenPoint {
+  int32_t X;
+  int32_t Y;
+};
+
+// Parallel projection onto the X-Y plane; canvas y grows downward, so positive Y is up.
+TScreenPoint ToScreen(const TPoint3D& p, int32_t offset) {
+  const int32_t y = ToInt32(CheckedAdd64(offset, CheckedNeg64(Round(p.Y))));
+  const int32_t x = ToInt32(CheckedAdd64(offset, Round(p.X)));
+  return TScreenPoint{x, y};
+}
+
+// Label lists: entries closed by commas.
+constexpr std::string_view kTetraUpper = "LL,UL,LR,UR,";
+constexpr std::string_view kTetraLower = "ll,ul,lr,ur,";
+constexpr std::string_view kCubeNames = "LL,UL,LR,UP,UR,IN,OU,DN,";
+constexpr std::string_view kCubeSwapped = "UR,oi,io,UP,LL,UL,LR,DN,";
+constexpr std::string_view kCubeDigits = "6,3,2,1,4,7,8,9,";
+
+// Colour set 0 shows each vertex in the colour it stands for; sets 1 and 2 swap vertices 1-3
+// with 5-7. The lone tetrahedron shows vertex 4 in yellow in set 0.
+constexpr TColor kTetraColors[2][4] = {
+    {clBlue, clRed, clGreen, clYellow},
+    {clYellow, clAqua, clFuchsia, clWhite},
+};
+constexpr TColor kCubeColors[2][8] = {
+    {clBlue, clRed, clGreen, clWhite, clYellow, clAqua, clFuchsia, clBlack},
+    {clYellow, clAqua, clFuchsia, clWhite, clBlue, clRed, clGreen, clBlack},
+};
+
+// `count` characters from 1-based position `pos`, cut at the end of the list.
+std::string_view Entry(std::string_view list, int32_t pos, int32_t count) {
+  if (pos < 1 || static_cast<size_t>(pos) > list.size()) return {};
+  return list.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(count));
+}
+
+}  // namespace
+
+void TTetra::DrawEdge(const TFrameData& frame, int32_t k) {
+  const TEdge edge = Edges[static_cast<size_t>(RangeCheck(k, 1, 16) - 1)];
+  const TScreenPoint a = ToScreen(frame.Rotated[edge.First], frame.Offset);
+  FCanvas->MoveTo(a.X, a.Y);
+  const TScreenPoint b = ToScreen(frame.Rotated[edge.Second], frame.Offset);
+  FCanvas->LineTo(b.X, b.Y);
+}
+
+void TTetra::DrawLabels(const TFrameData& frame) {
+  const int32_t first = FFirstVertex;
+  const int32_t last = FLastVertex;
+  const int32_t colorColumn = FColorSet == 0 ? 0 : 1;
+  for (int32_t i = first; i <= last; ++i) {
+    std::string_view entry;
+    TColor color;
+    if (FMode == 0) {
+      entry = Entry(FColorSet == 0 ? kTetraUpper : kTetraLower, 3 * i - 2, 2);
+      color = kTetraColors[colorColumn][RangeCheck(i, 1, 4) - 1];
+    } else {
+      if (FColorSet == 2) entry = Entry(kCubeDigits, 2 * i - 1, 1);
+      else entry = Entry(FColorSet == 0 ? kCubeNames : kCubeSwapped, 3 * i - 2, 2);
+      color = kCubeColors[colorColumn][RangeCheck(i, 1, 8) - 1];
+    }
+
+    // A vertex behind the picture plane (or with no sensible depth) gets its label in brackets.
+    char text[5];
+    size_t length = 0;
+    const bool behind = !(frame.Rotated[i].Z >= 0.0L);
+    if (behind) text[length++] = '(';
+    std::memcpy(text + length, entry.data(), entry.size());
+    length += entry.size();
+    if (behind) text[length++] = ')';
+
+    FCanvas->Font.Color = color;
+    const TScreenPoint p = ToScreen(frame.Rotated[i], frame.Offset);
+    FCanvas->TextOut(p.X, p.Y, std::string_view(text, length));
+  }
+}

@@ -1,0 +1,74 @@
+// The keyboard command set: each typed character changes the figure's state at once, and the
+// next frame shows it. Upper and lower case are different characters.
+#include "DrawTetra.h"
+
+#include "Checked.h"
+
+namespace {
+
+constexpr long double kResetWeight = 10.0L;
+
+struct TModeRow {
+  int32_t LastVertex;
+  int32_t FirstEdge;
+  int32_t LastEdge;
+};
+
+// Mode 0: one tetrahedron; 1: both; 2: both with the four diagonals; 3: the diagonals alone.
+constexpr TModeRow kModes[4] = {{4, 1, 6}, {8, 1, 12}, {8, 1, 16}, {8, 13, 16}};
+
+}  // namespace
+
+void TTetra::KeyCommand(char c) {
+  const auto toggle = [this](bool& flag) {
+    BeginChange();
+    flag = !flag;
+    EndChange();
+  };
+  switch (c) {
+    case ' ': TogglePause(); break;
+    case '0':
+      BeginChange();
+      FSpinX = FSpinY = FSpinZ = true;
+      FRed = FGreen = FBlue = FWhite = kResetWeight;
+      EndChange();
+      break;
+    case 'R': IncWeight(FRed); break;
+    case 'r': DecWeight(FRed); break;
+    case 'G': IncWeight(FGreen); break;
+    case 'g': DecWeight(FGreen); break;
+    case 'B': IncWeight(FBlue); break;
+    case 'b': DecWeight(FBlue); break;
+    case 'W': IncWeight(FWhite); break;
+    case 'w': DecWeight(FWhite); break;
+    case 'X': case 'x': toggle(FSpinX); break;
+    case 'Y': case 'y': toggle(FSpinY); break;
+    case 'Z': case 'z': toggle(FSpinZ); break;
+    case 'C': case 'c': NextColorSet(); break;
+    case 'M': case 'm': NextMode(); break;
+    default: break;
+  }
+}
+
+void TTetra::IncWeight(long double& w) {
+  BeginChange();
+  w = w + 1.0L;
+  EndChange();
+}
+
+void TTetra::DecWeight(long double& w) {
+  BeginChange();
+  w = w - 1.0L;
+  EndChange();
+}
+
+void TTetra::NextColorSet() { FColorSet = CheckedAdd32(FColorSet, 1) % 3; }
+
+void TTetra::NextMode() {
+  FMode = CheckedAdd32(FMode, 1) % 4;
+  const TModeRow& row = kModes[RangeCheck(FMode, 0, 3)];
+  FFirstVertex = 1;
+  FFirstEdge = row.FirstEdge;
+  FLastVertex = row.LastVertex;
+  FLastEdge = row.LastEdge;
+}

@@ -1,0 +1,823 @@
+// The cube engine on a recording canvas: geometry, frames, labels, commands, the tick and errors.
+#include "DrawTetra.h"
+
+#include "EngineFakes.h"
+#include "RecordingCanvas.h"
+
+#include "Errors.h"
+#include "Random.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
+#include <numbers>
+#include <string>
+#include <vector>
+
+// Counts heap allocations while a test asks for it.
+namespace {
+std::atomic<bool> gCountAllocations{false};
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+// Reaches the engine's fields and frame routines for the tests.
+struct TTetraProbe {
+  TTetra& T;
+  long double& Angle() { return T.FAngle; }
+  long double& Red() { return T.FRed; }
+  long double& Green() { return T.FGreen; }
+  long double& Blue() { return T.FBlue; }
+  long double& White() { return T.FWhite; }
+  long double MaxWeight() const { return T.FMaxWeight; }
+  int32_t Busy() const { return T.FBusy; }
+  int32_t Size() const { return T.FSize; }
+  int32_t LastHeight() const { return T.FLastHeight; }
+  TRect ClearRect() const { return T.FClearRect; }
+  bool& SpinX() { return T.FSpinX; }
+  bool& SpinY() { return T.FSpinY; }
+  bool& SpinZ() { return T.FSpinZ; }
+  int32_t& Mode() { return T.FMode; }
+  int32_t& ColorSet() { return T.FColorSet; }
+  int32_t& FirstVertex() { return T.FFirstVertex; }
+  int32_t& LastVertex() { return T.FLastVertex; }
+  int32_t& FirstEdge() { return T.FFirstEdge; }
+  int32_t& LastEdge() { return T.FLastEdge; }
+  long double TiltY() const { return T.FTiltY; }
+  long double TiltX() const { return T.FTiltX; }
+
+  TFrameData Build(int32_t size) {
+    TFrameData f;
+    T.BuildVertices(f, size);
+    return f;
+  }
+  TFrameData Step(long double angle) {
+    TFrameData f;
+    f.Angle = angle;
+    T.StepFrame(f, T.FSize);
+    return f;
+  }
+  void DrawLabels(const TFrameData& f) { T.DrawLabels(f); }
+  void DrawEdge(const TFrameData& f, int32_t k) { T.DrawEdge(f, k); }
+};
+
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+
+class DrawTetraTest : public ::testing::Test {
+protected:
+  void SetUp() override { Make(4, 0.0L, 0.0L); }
+
+  void Make(int32_t divisor, long double tiltY, long double tiltX) {
+    Tetra.reset();
+    Tetra = std::make_unique<TTetra>(&Form, &Box, &Canvas, divisor, tiltY, tiltX);
+    Tetra->SetRandomSource([this](int32_t range) {
+      ++RandomCalls;
+      EXPECT_EQ(range, 2);
+      return NextR;
+    });
+  }
+
+  TTetraProbe P() { return TTetraProbe{*Tetra}; }
+
+  // One frame whose step lands exactly on angle 0, so every vertex is drawn where it was built.
+  void FrameAtRest() {
+    P().Angle() = -3.6L;
+    NextR = 0;
+    Canvas.Calls.clear();
+    Tetra->DrawFrame();
+  }
+
+  TFakeForm Form;
+  TFakeControl Box{403, 403};
+  TRecordingCanvas Canvas;
+  int RandomCalls = 0;
+  int32_t NextR = 0;
+  std::unique_ptr<TTetra> Tetra;
+};
+
+// ---- construction ----
+
+TEST_F(DrawTetraTest, StartsInItsStartState) {
+  TTetraProbe p = P();
+  EXPECT_EQ(p.Red(), 10.0L);
+  EXPECT_EQ(p.Green(), 10.0L);
+  EXPECT_EQ(p.Blue(), 10.0L);
+  EXPECT_EQ(p.White(), 10.0L);
+  EXPECT_EQ(p.MaxWeight(), 10.0L);
+  EXPECT_EQ(p.Busy(), 0);
+  EXPECT_TRUE(p.SpinX() && p.SpinY() && p.SpinZ());
+  EXPECT_EQ(p.Angle(), 0.0L);
+  EXPECT_EQ(p.Mode(), 0);
+  EXPECT_EQ(p.ColorSet(), 0);
+  EXPECT_EQ(p.FirstVertex(), 1);
+  EXPECT_EQ(p.LastVertex(), 4);
+  EXPECT_EQ(p.FirstEdge(), 1);
+  EXPECT_EQ(p.LastEdge(), 6);
+  EXPECT_EQ(p.Size(), 0);
+  EXPECT_EQ(p.LastHeight(), 0);
+  EXPECT_EQ(p.ClearRect(), (TRect{0, 0, 0, 0}));
+  ASSERT_NE(Tetra->Timer(), nullptr);
+  EXPECT_TRUE(Tetra->Timer()->Enabled());
+  EXPECT_EQ(Tetra->Timer()->Interval(), 72u);
+  EXPECT_EQ(Tetra->Timer()->parent(), &Form.FOwner);
+}
+
+TEST_F(DrawTetraTest, TiltsAreTakenInDegrees) {
+  Make(4, 90.0L, -45.0L);
+  EXPECT_EQ(P().TiltY(), 90.0L * (kPi / 180.0L));
+  EXPECT_NEAR(static_cast<double>(P().TiltX()), -M_PI / 4, 1e-15);
+}
+
+TEST_F(DrawTetraTest, TheTimerMayGoFirstWithItsOwner) {
+  auto owner = std::make_unique<TFakeForm>();
+  auto tetra = std::make_unique<TTetra>(owner.get(), &Box, &Canvas, 4, 0.0L, 0.0L);
+  owner.reset();  // the window takes its timer with it
+  EXPECT_EQ(tetra->Timer(), nullptr);
+  tetra.reset();  // and the engine does not release it twice
+}
+
+// ---- weights to vertices ----
+
+struct TWeightCase {
+  const char* Name;
+  long double Blue, Red, Green, White;
+  int32_t Size;
+  int32_t VBlue, VRed, VGreen, VWhite;  // signed half-diagonals
+};
+
+TEST_F(DrawTetraTest, WeightsScaleTheirDiagonals) {
+  const TWeightCase cases[] = {
+      {"equal weights", 10, 10, 10, 10, 100, 100, 100, 100, 100},
+      {"one weight largest, truncated", 10, 11, 10, 10, 100, 90, 100, 90, 90},
+      {"negative weight", -5, 10, 10, 10, 100, -50, 100, 100, 100},
+      {"truncates toward zero", 10, 11, -10, 10, 100, 90, 100, -90, 90},
+      {"zero weight", 10, 10, 0, 10, 100, 100, 100, 0, 100},
+      {"all zero", 0, 0, 0, 0, 100, 100, 100, 100, 100},
+      {"all negative", -1, -2, -3, -4, 100, 100, 100, 100, 100},
+      {"size zero", 10, 3, 10, 10, 0, 0, 0, 0, 0},
+      {"odd size", 7, 10, 10, 10, 99, 69, 99, 99, 99},
+  };
+  for (const TWeightCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTetraProbe p = P();
+    p.Blue() = c.Blue;
+    p.Red() = c.Red;
+    p.Green() = c.Green;
+    p.White() = c.White;
+    Tetra->EndChange();
+    const TFrameData f = p.Build(c.Size);
+    const auto l = [](int32_t v) { return static_cast<long double>(v); };
+    const struct {
+      int32_t Vertex;
+      long double X, Y, Z;
+    } expected[] = {
+        {1, l(c.VBlue), l(c.VBlue), l(c.VBlue)},     {5, -l(c.VBlue), -l(c.VBlue), -l(c.VBlue)},
+        {2, -l(c.VRed), -l(c.VRed), l(c.VRed)},      {6, l(c.VRed), l(c.VRed), -l(c.VRed)},
+        {3, l(c.VGreen), -l(c.VGreen), -l(c.VGreen)}, {7, -l(c.VGreen), l(c.VGreen), l(c.VGreen)},
+        {4, -l(c.VWhite), l(c.VWhite), -l(c.VWhite)}, {8, l(c.VWhite), -l(c.VWhite), l(c.VWhite)},
+    };
+    for (const auto& e : expected) {
+      SCOPED_TRACE(e.Vertex);
+      EXPECT_EQ(f.Base[e.Vertex].X, e.X);
+      EXPECT_EQ(f.Base[e.Vertex].Y, e.Y);
+      EXPECT_EQ(f.Base[e.Vertex].Z, e.Z);
+    }
+  }
+}
+
+TEST_F(DrawTetraTest, ScaledWeightsOutOfRangeRaise) {
+  TTetraProbe p = P();
+  p.Blue() = -1e12L;  // -1e13 after scaling: beyond 32 bits
+  Tetra->EndChange();
+  EXPECT_THROW(p.Build(100), ERangeError);
+  p.Blue() = -1e30L;  // beyond 64 bits
+  EXPECT_THROW(p.Build(100), EInvalidOp);
+  p.Blue() = 0;
+  p.Red() = p.Green() = p.White() = 0;
+  Tetra->EndChange();  // no positive weight: every V is the size itself
+  EXPECT_THROW(p.Build(std::numeric_limits<int32_t>::min()), EIntOverflow);
+}
+
+// ---- the change bracket ----
+
+TEST_F(DrawTetraTest, EndChangeKeepsTheLargestPositiveWeight) {
+  const struct {
+    long double Red, Green, Blue, White, Max;
+  } cases[] = {{10, 12, -3, 12, 12}, {0, 0, 0, 0, 0}, {-1, -5, 0, -2, 0}, {0.5L, -1, 0.25L, 0, 0.5L}};
+  for (const auto& c : cases) {
+    TTetraProbe p = P();
+    Tetra->BeginChange();
+    EXPECT_EQ(p.Busy(), 1);
+    p.Red() = c.Red;
+    p.Green() = c.Green;
+    p.Blue() = c.Blue;
+    p.White() = c.White;
+    Tetra->EndChange();
+    EXPECT_EQ(p.Busy(), 0);
+    EXPECT_EQ(p.MaxWeight(), c.Max);
+  }
+}
+
+TEST_F(DrawTetraTest, AFrameDuringAChangeIsSkippedWhole) {
+  Tetra->DrawFrame();
+  const long double angle = P().Angle();
+  Canvas.Calls.clear();
+  RandomCalls = 0;
+  Tetra->BeginChange();
+  Tetra->DrawFrame();
+  EXPECT_TRUE(Canvas.Calls.empty());
+  EXPECT_EQ(RandomCalls, 0);
+  EXPECT_EQ(P().Angle(), angle);
+
+  // The tick around it still runs all its other steps.
+  bool handled = false;
+  QMetaObject::invokeMethod(qApp, [&] { handled = true; }, Qt::QueuedConnection);
+  Tetra->TimerTick(Tetra->Timer());
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(Tetra->Timer()->Enabled());
+  EXPECT_FALSE(Form.FDoubleBuffered);
+  EXPECT_EQ(Form.FSwitches, 2);
+  Tetra->EndChange();
+}
+
+// ---- the frame ----
+
+TEST_F(DrawTetraTest, AFrameAtRestDrawsTheTetrahedronAndItsLabels) {
+  FrameAtRest();
+  using K = TCanvasCall;
+  const struct {
+    K::TKind Kind;
+    int32_t X, Y;
+    const char* Text;
+    TColor Font;
+  } expected[] = {
+      {K::MoveTo, 300, 100, "", 0}, {K::LineTo, 100, 300, "", 0},  // edge 1: 1-2
+      {K::MoveTo, 100, 300, "", 0}, {K::LineTo, 300, 300, "", 0},  // edge 2: 2-3
+      {K::MoveTo, 300, 300, "", 0}, {K::LineTo, 100, 100, "", 0},  // edge 3: 3-4
+      {K::MoveTo, 300, 100, "", 0}, {K::LineTo, 100, 100, "", 0},  // edge 4: 1-4
+      {K::MoveTo, 300, 100, "", 0}, {K::LineTo, 300, 300, "", 0},  // edge 5: 1-3
+      {K::MoveTo, 100, 300, "", 0}, {K::LineTo, 100, 100, "", 0},  // edge 6: 2-4
+      {K::TextOut, 300, 100, "LL", clBlue},
+      {K::TextOut, 100, 300, "UL", clRed},
+      {K::TextOut, 300, 300, "(LR)", clGreen},
+      {K::TextOut, 100, 100, "(UR)", clYellow},
+  };
+  ASSERT_EQ(Canvas.Calls.size(), 1 + std::size(expected));
+  const TCanvasCall& clear = Canvas.Calls[0];
+  EXPECT_EQ(clear.Kind, K::FillRect);
+  EXPECT_EQ(clear.Rect, (TRect{0, 0, 403, 403}));
+  EXPECT_EQ(clear.BrushColor, clBtnFace);
+  EXPECT_EQ(clear.BrushStyle, bsSolid);
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const TCanvasCall& call = Canvas.Calls[i + 1];
+    EXPECT_EQ(call.Kind, expected[i].Kind);
+    EXPECT_EQ(call.X, expected[i].X);
+    EXPECT_EQ(call.Y, expected[i].Y);
+    if (call.Kind == K::TextOut) {
+      EXPECT_EQ(call.TextString(), expected[i].Text);
+      EXPECT_EQ(call.FontColor, expected[i].Font);
+      // Labels are written on the solid window-coloured brush of the clear.
+      EXPECT_EQ(call.BrushColor, clBtnFace);
+      EXPECT_EQ(call.BrushStyle, bsSolid);
+    }
+  }
+  EXPECT_EQ(P().Angle(), 0.0L);
+}
+
+struct TLabelCase {
+  int32_t Mode, ColorSet;
+  std::vector<std::string> Texts;  // at rest: vertices 3, 4, 5 and 6 lie behind
+  std::vector<TColor> Colors;
+};
+
+TEST_F(DrawTetraTest, LabelsAndColoursOfEveryModeAndColourSet) {
+  const std::vector<TColor> own = {clBlue, clRed, clGreen, clWhite, clYellow, clAqua, clFuchsia, clBlack};
+  const std::vector<TColor> swapped = {clYellow, clAqua, clFuchsia, clWhite, clBlue, clRed, clGreen, clBlack};
+  const std::vector<std::string> names = {"LL", "UL", "(LR)", "(UP)", "(UR)", "(IN)", "OU", "DN"};
+  const std::vector<std::string> swappedNames = {"UR", "oi", "(io)", "(UP)", "(LL)", "(UL)", "LR", "DN"};
+  const std::vector<std::string> digits = {"6", "3", "(2)", "(1)", "(4)", "(7)", "8", "9"};
+  std::vector<TLabelCase> cases = {
+      {0, 0, {"LL", "UL", "(LR)", "(UR)"}, {clBlue, clRed, clGreen, clYellow}},
+      {0, 1, {"ll", "ul", "(lr)", "(ur)"}, {clYellow, clAqua, clFuchsia, clWhite}},
+      {0, 2, {"ll", "ul", "(lr)", "(ur)"}, {clYellow, clAqua, clFuchsia, clWhite}},
+  };
+  for (int32_t mode = 1; mode <= 3; ++mode) {
+    cases.push_back({mode, 0, names, own});
+    cases.push_back({mode, 1, swappedNames, swapped});
+    cases.push_back({mode, 2, digits, swapped});
+  }
+  for (const TLabelCase& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.Mode) + " colour set " + std::to_string(c.ColorSet));
+    while (P().Mode() != c.Mode) Tetra->NextMode();
+    while (P().ColorSet() != c.ColorSet) Tetra->NextColorSet();
+    FrameAtRest();
+    const std::vector<TCanvasCall> texts = Canvas.Of(TCanvasCall::TextOut);
+    ASSERT_EQ(texts.size(), c.Texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(texts[i].TextString(), c.Texts[i]) << "vertex " << i + 1;
+      EXPECT_EQ(texts[i].FontColor, c.Colors[i]) << "vertex " << i + 1;
+    }
+  }
+}
+
+TEST_F(DrawTetraTest, EachModeDrawsItsEdges) {
+  const struct {
+    int32_t Mode;
+    size_t Lines;
+  } cases[] = {{0, 6}, {1, 12}, {2, 16}, {3, 4}};
+  for (const auto& c : cases) {
+    while (P().Mode() != c.Mode) Tetra->NextMode();
+    FrameAtRest();
+    EXPECT_EQ(Canvas.Of(TCanvasCall::LineTo).size(), c.Lines) << "mode " << c.Mode;
+  }
+  // Mode 3: only the four lines through the centre, vertex k to k + 4.
+  const std::vector<TCanvasCall> moves = Canvas.Of(TCanvasCall::MoveTo);
+  const std::vector<TCanvasCall> lines = Canvas.Of(TCanvasCall::LineTo);
+  const int32_t expected[4][4] = {{300, 100, 100, 300}, {100, 300, 300, 100}, {300, 300, 100, 100}, {100, 100, 300, 300}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(moves[i].X, expected[i][0]);
+    EXPECT_EQ(moves[i].Y, expected[i][1]);
+    EXPECT_EQ(lines[i].X, expected[i][2]);
+    EXPECT_EQ(lines[i].Y, expected[i][3]);
+  }
+}
+
+TEST(Edges, TwoTetrahedraAndFourDiagonals) {
+  // Each tetrahedron's six edges join every pair of its four vertices once.
+  for (const int first : {0, 6}) {
+    const int32_t base = first == 0 ? 1 : 5;
+    bool seen[4][4] = {};
+    for (int e = first; e < first + 6; ++e) {
+      const int32_t a = Edges[e].First - base, b = Edges[e].Second - base;
+      ASSERT_TRUE(a >= 0 && a < 4 && b >= 0 && b < 4 && a != b);
+      EXPECT_FALSE(seen[a][b] || seen[b][a]);
+      seen[a][b] = true;
+    }
+  }
+  for (int32_t k = 1; k <= 4; ++k) {
+    EXPECT_EQ(Edges[12 + k - 1].First, k);
+    EXPECT_EQ(Edges[12 + k - 1].Second, k + 4);
+  }
+}
+
+TEST_F(DrawTetraTest, DepthMarkAndScreenRounding) {
+  const long double below = std::nextafter(0.0L, -1.0L);
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const struct {
+    long double X, Y, Z;
+    int32_t ScreenX, ScreenY;
+    const char* Text;
+  } cases[] = {
+      {0.0L, 0.0L, 0.0L, 200, 200, "LL"},   {0.0L, 0.0L, -0.0L, 200, 200, "LL"},
+      {0.0L, 0.0L, below, 200, 200, "(LL)"}, {0.0L, 0.0L, nan, 200, 200, "(LL)"},
+      {2.5L, 2.5L, 1.0L, 202, 198, "LL"},    {3.5L, 3.5L, 1.0L, 204, 196, "LL"},
+      {-2.5L, -2.5L, 1.0L, 198, 202, "LL"},  {-3.5L, 0.49999L, 1.0L, 196, 200, "LL"},
+      {1000.0L, -1000.0L, 1.0L, 1200, 1200, "LL"},  // off the canvas: handed on unchanged
+  };
+  TTetraProbe p = P();
+  p.LastVertex() = 1;
+  for (const auto& c : cases) {
+    TFrameData f;
+    f.Offset = 200;
+    f.Rotated[1] = Point3D(c.X, c.Y, c.Z);
+    Canvas.Calls.clear();
+    p.DrawLabels(f);
+    ASSERT_EQ(Canvas.Calls.size(), 1u);
+    EXPECT_EQ(Canvas.Calls[0].X, c.ScreenX);
+    EXPECT_EQ(Canvas.Calls[0].Y, c.ScreenY);
+    EXPECT_EQ(Canvas.Calls[0].TextString(), c.Text);
+  }
+}
+
+TEST_F(DrawTetraTest, NoLabelsWhenTheRangeIsEmpty) {
+  TTetraProbe p = P();
+  p.FirstVertex() = 3;
+  p.LastVertex() = 2;
+  TFrameData f;
+  p.DrawLabels(f);
+  EXPECT_TRUE(Canvas.Calls.empty());
+}
+
+TEST_F(DrawTetraTest, DrawingErrors) {
+  TTetraProbe p = P();
+  TFrameData f;
+  f.Offset = 200;
+  EXPECT_THROW(p.DrawEdge(f, 0), ERangeError);
+  EXPECT_THROW(p.DrawEdge(f, 17), ERangeError);
+  p.LastVertex() = 1;
+  const struct {
+    long double X;
+    int Error;  // 0 range, 1 invalid operation
+  } cases[] = {{3e9L, 0}, {-3e9L, 0}, {1e30L, 1}, {std::numeric_limits<long double>::quiet_NaN(), 1}};
+  for (const auto& c : cases) {
+    f.Rotated[1] = Point3D(c.X, 0, 0);
+    if (c.Error == 0) EXPECT_THROW(p.DrawLabels(f), ERangeError);
+    else EXPECT_THROW(p.DrawLabels(f), EInvalidOp);
+  }
+  // The 64-bit sum itself overflows.
+  f.Offset = 1;
+  f.Rotated[1] = Point3D(9223372036854775807.0L - 1024.0L, 0, 0);
+  f.Offset = std::numeric_limits<int32_t>::max();
+  EXPECT_THROW(p.DrawLabels(f), EIntOverflow);
+}
+
+// ---- size ----
+
+TEST_F(DrawTetraTest, SizeFollowsTheHeightOnly) {
+  Tetra->DrawFrame();
+  EXPECT_EQ(P().Size(), 100);
+  EXPECT_EQ(P().ClearRect(), (TRect{0, 0, 403, 403}));
+  Box.FWidth = 600;  // wider only: no size update
+  Tetra->DrawFrame();
+  EXPECT_EQ(P().ClearRect(), (TRect{0, 0, 403, 403}));
+  Box.FHeight = 399;
+  Tetra->DrawFrame();
+  EXPECT_EQ(P().Size(), 99);
+  EXPECT_EQ(P().ClearRect(), (TRect{0, 0, 600, 399}));
+  EXPECT_EQ(P().LastHeight(), 399);
+}
+
+TEST_F(DrawTetraTest, ZeroHeightAtTheFirstFrameClearsNothing) {
+  Box.FHeight = 0;
+  Tetra->DrawFrame();
+  EXPECT_EQ(P().Size(), 0);
+  ASSERT_FALSE(Canvas.Calls.empty());
+  EXPECT_EQ(Canvas.Calls[0].Rect, (TRect{0, 0, 0, 0}));
+  // Every vertex sits on the origin of the canvas.
+  for (const TCanvasCall& c : Canvas.Of(TCanvasCall::TextOut)) EXPECT_TRUE(c.X == 0 && c.Y == 0);
+}
+
+TEST_F(DrawTetraTest, SizeErrorsEndTheFrame) {
+  Make(0, 0, 0);
+  EXPECT_THROW(Tetra->DrawFrame(), EDivByZero);
+  Make(1, 0, 0);
+  Box.FHeight = std::numeric_limits<int32_t>::max();
+  EXPECT_THROW(Tetra->DrawFrame(), EIntOverflow);  // the centre offset, 2 x size
+  EXPECT_EQ(P().Angle(), 0.0L);
+}
+
+// ---- the angle ----
+
+TEST_F(DrawTetraTest, TheAngleStepsByThreePointSixLessTheJitter) {
+  const long double exactly1080 = 1080.0L - 3.6L;
+  ASSERT_EQ(exactly1080 + 3.6L, 1080.0L);
+  const struct {
+    long double Before;
+    int32_t R;
+    long double After;
+  } cases[] = {
+      {0, 0, 3.6L},
+      {0, 1, 2.6L},
+      {1077, 0, 720.6L},  // 1080.6 drops by 360
+      {1077, 1, 1079.6L},
+      {exactly1080, 0, 720.0L},
+      {2000, 0, 1643.6L},  // the drop happens once per frame at most
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.Before));
+    P().Angle() = c.Before;
+    NextR = c.R;
+    RandomCalls = 0;
+    Tetra->DrawFrame();
+    EXPECT_EQ(RandomCalls, 1);
+    EXPECT_NEAR(static_cast<double>(P().Angle()), static_cast<double>(c.After), 1e-12);
+  }
+  // The first frame of a new engine ends on the step itself, exactly.
+  Make(4, 0, 0);
+  NextR = 0;
+  Tetra->DrawFrame();
+  EXPECT_EQ(P().Angle(), 3.6L);
+}
+
+TEST(DrawTetraRun, EveryStartShowsTheSameAngles) {
+  TFakeForm form;
+  TFakeControl box(403, 403);
+  TRecordingCanvas canvas;
+  const auto run = [&] {
+    RandomRestart();
+    TTetra tetra(&form, &box, &canvas, 4, 0, 0);
+    std::vector<long double> angles;
+    for (int i = 0; i < 700; ++i) {
+      canvas.Calls.clear();
+      tetra.DrawFrame();
+      angles.push_back(TTetraProbe{tetra}.Angle());
+    }
+    return angles;
+  };
+  const std::vector<long double> first = run();
+  EXPECT_EQ(run(), first);
+  // It climbs to 1080 in about 350 frames, then stays between 720 and 1080.
+  size_t firstDrop = 0;
+  for (size_t i = 1; i < first.size() && firstDrop == 0; ++i)
+    if (first[i] < first[i - 1]) firstDrop = i;
+  EXPECT_GT(firstDrop, 320u);
+  EXPECT_LT(firstDrop, 380u);
+  for (size_t i = firstDrop; i < first.size(); ++i) {
+    EXPECT_GE(first[i], 720.0L);
+    EXPECT_LT(first[i], 1080.0L);
+  }
+}
+
+// ---- the turns ----
+
+// An independent reference: right-handed rotation matrices in double, applied X, Y, Z, tilt.
+std::array<double, 3> Reference(std::array<double, 3> v, double ax, double ay, double az, double ty, double tx) {
+  const auto rx = [](std::array<double, 3> p, double a) {
+    return std::array<double, 3>{p[0], std::cos(a) * p[1] - std::sin(a) * p[2], std::sin(a) * p[1] + std::cos(a) * p[2]};
+  };
+  const auto ry = [](std::array<double, 3> p, double a) {
+    return std::array<double, 3>{std::cos(a) * p[0] + std::sin(a) * p[2], p[1], -std::sin(a) * p[0] + std::cos(a) * p[2]};
+  };
+  const auto rz = [](std::array<double, 3> p, double a) {
+    return std::array<double, 3>{std::cos(a) * p[0] - std::sin(a) * p[1], std::sin(a) * p[0] + std::cos(a) * p[1], p[2]};
+  };
+  return rx(ry(rz(ry(rx(v, ax), ay), az), ty), tx);
+}
+
+TEST_F(DrawTetraTest, SlowAxesTurnByAThirdAndTheTiltComesLast) {
+  const struct {
+    bool X, Y, Z;
+    double TiltY, TiltX;  // degrees
+  } cases[] = {
+      {true, true, true, 0, 0},   {false, true, true, 0, 0}, {true, false, true, 0, 0},
+      {true, true, false, 0, 0},  {false, false, false, 0, 0}, {true, true, true, 30, 0},
+      {false, true, false, 20, -35},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.X) + std::to_string(c.Y) + std::to_string(c.Z) + " tilt " +
+                 std::to_string(c.TiltY) + "," + std::to_string(c.TiltX));
+    Make(4, c.TiltY, c.TiltX);
+    TTetraProbe p = P();
+    Tetra->NextMode();  // all eight vertices
+    Tetra->DrawFrame();  // sets the size: 100
+    p.SpinX() = c.X;
+    p.SpinY() = c.Y;
+    p.SpinZ() = c.Z;
+    NextR = 0;
+    const TFrameData f = p.Step(896.4L);  // steps to 900 degrees
+    const double a = static_cast<double>(f.Angle) * M_PI / 180.0;
+    const double deg = M_PI / 180.0;
+    for (int32_t i = 1; i <= 8; ++i) {
+      const TPoint3D& b = f.Base[i];
+      const auto r = Reference({double(b.X), double(b.Y), double(b.Z)}, c.X ? a : a / 3, c.Y ? a : a / 3,
+                               c.Z ? a : a / 3, c.TiltY * deg, c.TiltX * deg);
+      EXPECT_NEAR(static_cast<double>(f.Rotated[i].X), r[0], 1e-9) << "vertex " << i;
+      EXPECT_NEAR(static_cast<double>(f.Rotated[i].Y), r[1], 1e-9) << "vertex " << i;
+      EXPECT_NEAR(static_cast<double>(f.Rotated[i].Z), r[2], 1e-9) << "vertex " << i;
+    }
+  }
+  // A worked case: X slow at 900 degrees turns X by 300 and Y, Z by a half turn.
+  Make(4, 0, 0);
+  Tetra->DrawFrame();
+  P().SpinX() = false;
+  const TFrameData f = P().Step(896.4L);
+  EXPECT_NEAR(static_cast<double>(f.Rotated[1].X), 100.0, 1e-9);
+  EXPECT_NEAR(static_cast<double>(f.Rotated[1].Y), -136.6025403784, 1e-9);
+  EXPECT_NEAR(static_cast<double>(f.Rotated[1].Z), 36.6025403784, 1e-9);
+}
+
+TEST_F(DrawTetraTest, OnlyTheVerticesInRangeAreTurned) {
+  Tetra->DrawFrame();
+  const TFrameData f = P().Step(10.0L);  // mode 0: vertices 1 to 4
+  for (int32_t i = 5; i <= 8; ++i) EXPECT_TRUE(f.Rotated[i].X == 0 && f.Rotated[i].Y == 0 && f.Rotated[i].Z == 0);
+  EXPECT_NE(f.Rotated[4].X, 0.0L);
+  P().FirstEdge() = 5;
+  P().LastEdge() = 4;
+  Canvas.Calls.clear();
+  P().Step(10.0L);
+  EXPECT_TRUE(Canvas.Calls.empty());  // no edge when the range is empty
+}
+
+// ---- commands ----
+
+struct TState {
+  long double Red, Green, Blue, White, Max;
+  bool SpinX, SpinY, SpinZ;
+  int32_t Mode, ColorSet, LastVertex, FirstEdge, LastEdge;
+  bool Running;
+  long double Angle;
+  friend bool operator==(const TState&, const TState&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TState& s) {
+  return os << "weights " << double(s.Red) << "," << double(s.Green) << "," << double(s.Blue) << ","
+            << double(s.White) << " max " << double(s.Max) << " spin " << s.SpinX << s.SpinY << s.SpinZ
+            << " mode " << s.Mode << " set " << s.ColorSet << " ranges " << s.LastVertex << "," << s.FirstEdge
+            << "," << s.LastEdge << " running " << s.Running << " angle " << double(s.Angle);
+}
+
+TState StateOf(TTetra& t) {
+  TTetraProbe p{t};
+  return TState{p.Red(), p.Green(), p.Blue(), p.White(), p.MaxWeight(), p.SpinX(), p.SpinY(),
+                p.SpinZ(), p.Mode(), p.ColorSet(), p.LastVertex(), p.FirstEdge(), p.LastEdge(),
+                t.Timer()->Enabled(), p.Angle()};
+}
+
+TEST_F(DrawTetraTest, EachCharacterHasItsCommand) {
+  const TState start = StateOf(*Tetra);
+  const auto with = [&](auto change) {
+    TState s = start;
+    change(s);
+    return s;
+  };
+  const struct {
+    char Key;
+    TState Expected;
+  } cases[] = {
+      {'R', with([](TState& s) { s.Red = 11, s.Max = 11; })},
+      {'r', with([](TState& s) { s.Red = 9; })},
+      {'G', with([](TState& s) { s.Green = 11, s.Max = 11; })},
+      {'g', with([](TState& s) { s.Green = 9; })},
+      {'B', with([](TState& s) { s.Blue = 11, s.Max = 11; })},
+      {'b', with([](TState& s) { s.Blue = 9; })},
+      {'W', with([](TState& s) { s.White = 11, s.Max = 11; })},
+      {'w', with([](TState& s) { s.White = 9; })},
+      {'X', with([](TState& s) { s.SpinX = false; })},
+      {'x', with([](TState& s) { s.SpinX = false; })},
+      {'Y', with([](TState& s) { s.SpinY = false; })},
+      {'y', with([](TState& s) { s.SpinY = false; })},
+      {'Z', with([](TState& s) { s.SpinZ = false; })},
+      {'z', with([](TState& s) { s.SpinZ = false; })},
+      {'C', with([](TState& s) { s.ColorSet = 1; })},
+      {'c', with([](TState& s) { s.ColorSet = 1; })},
+      {'M', with([](TState& s) { s.Mode = 1, s.LastVertex = 8, s.LastEdge = 12; })},
+      {'m', with([](TState& s) { s.Mode = 1, s.LastVertex = 8, s.LastEdge = 12; })},
+      {' ', with([](TState& s) { s.Running = false; })},
+      {'0', start},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("key '") + c.Key + "'");
+    Make(4, 0, 0);
+    Tetra->KeyCommand(c.Key);
+    EXPECT_EQ(StateOf(*Tetra), c.Expected);
+    EXPECT_EQ(TTetraProbe{*Tetra}.Busy(), 0);
+  }
+}
+
+TEST_F(DrawTetraTest, CharactersWithoutACommandChangeNothing) {
+  const TState start = StateOf(*Tetra);
+  for (const char key : {'1', '2', '5', '9', '*', 'q', 'A', 'n', '+', '-', '\r', '\x1b', '\b', '\t', '\0',
+                         static_cast<char>(0xE9), static_cast<char>(0xFF)}) {
+    Tetra->KeyCommand(key);
+    EXPECT_EQ(StateOf(*Tetra), start) << "key code " << int(static_cast<unsigned char>(key));
+  }
+}
+
+TEST_F(DrawTetraTest, WeightsHaveNoBounds) {
+  for (int i = 0; i < 11; ++i) Tetra->KeyCommand('r');
+  EXPECT_EQ(P().Red(), -1.0L);
+  EXPECT_EQ(P().MaxWeight(), 10.0L);
+  for (const char k : {'g', 'b', 'w'})
+    for (int i = 0; i < 10; ++i) Tetra->KeyCommand(k);
+  EXPECT_EQ(P().MaxWeight(), 0.0L);  // nothing positive is left
+}
+
+TEST_F(DrawTetraTest, ResetRestoresWeightsAndSpinsOnly) {
+  for (const char k : {'m', 'm', 'c', 'R', 'g', 'x', 'Z', ' '}) Tetra->KeyCommand(k);
+  P().Angle() = 500.0L;
+  Tetra->KeyCommand('0');
+  TState s = StateOf(*Tetra);
+  EXPECT_EQ(s.Red, 10.0L);
+  EXPECT_EQ(s.Green, 10.0L);
+  EXPECT_EQ(s.Max, 10.0L);
+  EXPECT_TRUE(s.SpinX && s.SpinY && s.SpinZ);
+  EXPECT_EQ(s.Mode, 2);
+  EXPECT_EQ(s.ColorSet, 1);
+  EXPECT_EQ(s.Angle, 500.0L);
+  EXPECT_FALSE(s.Running);  // still paused
+}
+
+TEST_F(DrawTetraTest, ModesAndColourSetsCycle) {
+  const struct {
+    int32_t Mode, FirstVertex, LastVertex, FirstEdge, LastEdge;
+  } modes[] = {{1, 1, 8, 1, 12}, {2, 1, 8, 1, 16}, {3, 1, 8, 13, 16}, {0, 1, 4, 1, 6}};
+  for (const auto& m : modes) {
+    Tetra->KeyCommand('M');
+    TTetraProbe p = P();
+    EXPECT_EQ(p.Mode(), m.Mode);
+    EXPECT_EQ(p.FirstVertex(), m.FirstVertex);
+    EXPECT_EQ(p.LastVertex(), m.LastVertex);
+    EXPECT_EQ(p.FirstEdge(), m.FirstEdge);
+    EXPECT_EQ(p.LastEdge(), m.LastEdge);
+  }
+  for (const int32_t set : {1, 2, 0}) {
+    Tetra->KeyCommand('C');
+    EXPECT_EQ(P().ColorSet(), set);
+  }
+}
+
+// ---- the tick, pause and errors ----
+
+TEST_F(DrawTetraTest, ATickDrawsAFrameAndStartsTheNextInterval) {
+  Tetra->TimerTick(Tetra->Timer());
+  EXPECT_EQ(P().Angle(), 3.6L);
+  EXPECT_TRUE(Tetra->Timer()->Enabled());
+  EXPECT_FALSE(Form.FDoubleBuffered);
+  EXPECT_EQ(Form.FSwitches, 2);
+}
+
+TEST_F(DrawTetraTest, ATickFromElsewhereLeavesTheTimerAlone) {
+  TObject other;
+  Tetra->KeyCommand(' ');
+  Tetra->TimerTick(&other);
+  EXPECT_EQ(P().Angle(), 3.6L);
+  EXPECT_FALSE(Tetra->Timer()->Enabled());
+  Tetra->KeyCommand(' ');
+  Tetra->TimerTick(nullptr);
+  EXPECT_TRUE(Tetra->Timer()->Enabled());
+}
+
+TEST_F(DrawTetraTest, PauseBetweenTicksTogglesTheTimer) {
+  Tetra->KeyCommand(' ');
+  EXPECT_FALSE(Tetra->Timer()->Enabled());
+  Tetra->KeyCommand(' ');
+  EXPECT_TRUE(Tetra->Timer()->Enabled());
+}
+
+TEST_F(DrawTetraTest, PauseHandledInsideATickHolds) {
+  // Spaces typed while a frame is drawn wait in the queue and are handled by the tick's pump.
+  const struct {
+    int Spaces;
+    bool RunningAfter;
+  } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Spaces);
+    Make(4, 0, 0);
+    for (int i = 0; i < c.Spaces; ++i)
+      QMetaObject::invokeMethod(qApp, [this] { Tetra->KeyCommand(' '); }, Qt::QueuedConnection);
+    Tetra->TimerTick(Tetra->Timer());
+    EXPECT_EQ(Tetra->Timer()->Enabled(), c.RunningAfter);
+  }
+  // A paused animation resumes with the next space between ticks.
+  Tetra->KeyCommand(' ');
+  EXPECT_TRUE(Tetra->Timer()->Enabled());
+}
+
+TEST_F(DrawTetraTest, PauseDuringARealFrameStopsTheAnimation) {
+  // The real timer and message loop: a space arrives while the first frame is being drawn.
+  class TTypingCanvas : public TRecordingCanvas {
+  public:
+    std::function<void()> OnText;
+    void TextOut(int32_t x, int32_t y, std::string_view text) override {
+      TRecordingCanvas::TextOut(x, y, text);
+      if (OnText) std::exchange(OnText, nullptr)();
+    }
+  } canvas;
+  TTetra tetra(&Form, &Box, &canvas, 4, 0, 0);
+  canvas.OnText = [&] { QMetaObject::invokeMethod(qApp, [&] { tetra.KeyCommand(' '); }, Qt::QueuedConnection); };
+  QTest::qWait(600);  // time for several ticks, were it still running
+  EXPECT_EQ(canvas.Of(TCanvasCall::FillRect).size(), 1u);
+  EXPECT_FALSE(tetra.Timer()->Enabled());
+  tetra.KeyCommand(' ');
+  EXPECT_TRUE(QTest::qWaitFor([&] { return canvas.Of(TCanvasCall::FillRect).size() >= 2; }, 2000));
+  tetra.Timer()->SetEnabled(false);
+}
+
+TEST_F(DrawTetraTest, AFrameErrorStopsTheAnimationUntilThePauseCommand) {
+  Tetra->TimerTick(Tetra->Timer());
+  const long double angle = P().Angle();
+  P().LastVertex() = 9;  // the turn reaches a vertex that does not exist
+  EXPECT_THROW(Tetra->TimerTick(Tetra->Timer()), ERangeError);
+  EXPECT_EQ(P().Angle(), angle);
+  EXPECT_FALSE(Tetra->Timer()->Enabled());
+  EXPECT_TRUE(Form.FDoubleBuffered);
+  P().LastVertex() = 4;
+  Tetra->KeyCommand(' ');  // one pause command starts it again
+  EXPECT_TRUE(Tetra->Timer()->Enabled());
+  Tetra->TimerTick(Tetra->Timer());
+  EXPECT_EQ(P().Angle(), angle + 3.6L);
+}
+
+TEST_F(DrawTetraTest, AFrameAllocatesNothing) {
+  for (int mode = 0; mode < 4; ++mode) {
+    Tetra->DrawFrame();  // the first frame of a mode may settle things
+    Canvas.Calls.clear();
+    gAllocations = 0;
+    gCountAllocations = true;
+    for (int i = 0; i < 50; ++i) Tetra->DrawFrame();
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations.load(), 0) << "mode " << mode;
+    Tetra->NextMode();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The timer component over the real event loop.
+#include "Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+TEST(Timer, FiresWithItselfAsSenderWhileEnabled) {
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  int ticks = 0;
+  TObject* sender = nullptr;
+  timer.SetOnTimer([&](TObject* s) {
+    ++ticks;
+    sender = s;
+  });
+  EXPECT_TRUE(timer.Enabled());  // a new timer runs
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
+  EXPECT_EQ(sender, &timer);
+  timer.SetEnabled(false);
+  const int stopped = ticks;
+  QTest::qWait(60);
+  EXPECT_EQ(ticks, stopped);
+  timer.SetEnabled(true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > stopped; }, 2000));
+}
+
+TEST(Timer, AnOwnerTakesItsTimerAlong) {
+  auto owner = std::make_unique<QObject>();
+  QPointer<TTimer> timer = new TTimer(owner.get());
+  owner.reset();
+  EXPECT_TRUE(timer.isNull());
+}
+
+TEST(Timer, NothingFiresWithoutAHandlerOrInterval) {
+  TTimer timer(nullptr);
+  timer.SetInterval(0);
+  int ticks = 0;
+  timer.SetOnTimer([&](TObject*) { ++ticks; });
+  QTest::qWait(30);
+  EXPECT_EQ(ticks, 0);
+}
+
+}  // namespace
