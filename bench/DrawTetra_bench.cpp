@@ -36,6 +36,7 @@ void BM_DrawFrame(benchmark::State& state) {
   for (int64_t m = 0; m < state.range(0); ++m) tetra.NextMode();
   for (auto _ : state) {
     tetra.DrawFrame();
+    canvas.Flush();
     benchmark::DoNotOptimize(image.constBits());
   }
 }
@@ -58,6 +59,7 @@ void BM_ClearOnly(benchmark::State& state) {
   canvas.Brush.Color = clBtnFace;
   for (auto _ : state) {
     canvas.FillRect(TRect{0, 0, 403, 403});
+    canvas.Flush();
     benchmark::DoNotOptimize(image.constBits());
   }
 }

@@ -27,6 +27,7 @@ TEST(QImageCanvas, FillRectLeavesRightAndBottomEdgesOut) {
   TQImageCanvas canvas(&image);
   canvas.Brush.Color = clRed;
   canvas.FillRect(TRect{2, 3, 10, 12});
+  canvas.Flush();
   EXPECT_EQ(image.pixel(2, 3) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(image.pixel(9, 11) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(image.pixel(10, 11) & 0xFFFFFF, 0xFFFFFFu);
@@ -36,6 +37,7 @@ TEST(QImageCanvas, FillRectLeavesRightAndBottomEdgesOut) {
   canvas.Brush.Color = clBlue;
   canvas.FillRect(TRect{0, 0, 0, 0});
   canvas.FillRect(TRect{5, 5, 5, 9});
+  canvas.Flush();
   EXPECT_EQ(ColoursIn(image, QRect(0, 0, 20, 20)), (std::set<QRgb>{0xFF0000u, 0xFFFFFFu}));
 }
 
@@ -48,6 +50,7 @@ TEST(QImageCanvas, TextCellIsOpaqueAndCrisp) {
   canvas.Brush.Style = bsSolid;
   canvas.Font.Color = clBlue;
   canvas.TextOut(10, 5, "(LR)");
+  canvas.Flush();
   const TColor face = ColorToRGB(clBtnFace);
   const QRgb faceRgb = qRgb(GetRValue(face), GetGValue(face), GetBValue(face)) & 0xFFFFFF;
   // The cell starts at the point and holds only the brush and the font colour: no antialiasing,
@@ -66,11 +69,13 @@ TEST(QImageCanvas, LinesAreOnePixelBlack) {
   TQImageCanvas canvas(&image);
   canvas.MoveTo(5, 5);
   canvas.LineTo(20, 20);
+  canvas.Flush();
   for (int i = 5; i < 20; ++i) EXPECT_EQ(image.pixel(i, i) & 0xFFFFFF, 0u) << i;
   EXPECT_EQ(image.pixel(6, 5) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(ColoursIn(image, QRect(0, 0, 30, 30)), (std::set<QRgb>{0u, 0xFFFFFFu}));
   // The pen moved on: the next line starts where the last ended.
   canvas.LineTo(20, 25);
+  canvas.Flush();
   EXPECT_EQ(image.pixel(20, 22) & 0xFFFFFF, 0u);
 }
 
@@ -81,7 +86,32 @@ TEST(QImageCanvas, PointsOffTheImageAreClipped) {
   canvas.LineTo(1000, 1000);
   canvas.Font.Color = clRed;
   canvas.TextOut(2000000000, -2000000000, "DN");
+  canvas.Flush();
   EXPECT_EQ(image.pixel(4, 4) & 0xFFFFFF, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QImageCanvas, FlushLetsTheImageBeCopiedBetweenFrames) {
+  QImage image = Blank(10, 10);
+  TQImageCanvas canvas(&image);
+  canvas.Brush.Color = clRed;
+  canvas.FillRect(TRect{0, 0, 10, 10});
+  canvas.Flush();
+  const QImage before = image.copy();
+  canvas.Brush.Color = clBlue;
+  canvas.FillRect(TRect{0, 0, 10, 10});
+  canvas.Flush();
+  EXPECT_EQ(before.pixel(3, 3) & 0xFFFFFF, 0xFF0000u);  // the copy keeps what it saw
+  EXPECT_EQ(image.pixel(3, 3) & 0xFFFFFF, 0x0000FFu);
+  // A new image on the same canvas.
+  QImage other = Blank(4, 4);
+  canvas.SetImage(&other);
+  canvas.FillRect(TRect{0, 0, 4, 4});
+  canvas.Flush();
+  EXPECT_EQ(other.pixel(1, 1) & 0xFFFFFF, 0x0000FFu);
 }
 
 }  // namespace

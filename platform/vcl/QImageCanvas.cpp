@@ -1,13 +1,26 @@
 #include "QImageCanvas.h"
 
-#include <QImage>
-#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-QColor ToQColor(TColor color) {
+// Lines with both ends this close to the image are walked pixel by pixel; farther ones are left
+// to Qt's clipping.
+constexpr int32_t kDirectLineReach = 1 << 15;
+// Distinct label cells kept; a frame uses at most eight.
+constexpr size_t kMaxCells = 512;
+
+QRgb ToQRgb(TColor color) {
   const TColor rgb = ColorToRGB(color);
-  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+// Solid, black, one pixel wide; its end point is left to the next line, as lines join there.
+const QPen& LinePen() {
+  static const QPen pen(Qt::black, 0, Qt::SolidLine, Qt::FlatCap);
+  return pen;
 }
 
 }  // namespace
@@ -20,7 +33,36 @@ QFont TQImageCanvas::DefaultFont() {
   return font;
 }
 
+size_t TQImageCanvas::TCellKeyHash::operator()(const TCellKey& k) const {
+  size_t h = std::hash<std::string_view>()(std::string_view(k.Text, strnlen(k.Text, sizeof k.Text)));
+  h = h * 31 + static_cast<uint32_t>(k.Font);
+  return h * 31 + static_cast<uint32_t>(k.Brush);
+}
+
 TQImageCanvas::TQImageCanvas(QImage* image) : FImage(image), FQFont(DefaultFont()), FMetrics(FQFont) {}
+
+TQImageCanvas::~TQImageCanvas() { Flush(); }
+
+void TQImageCanvas::Flush() { FPainter.reset(); }
+
+void TQImageCanvas::SetImage(QImage* image) {
+  Flush();
+  FImage = image;
+}
+
+bool TQImageCanvas::Direct() const {
+  if (!FImage || FImage->isNull()) return false;
+  const QImage::Format f = FImage->format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+QPainter* TQImageCanvas::Painter() {
+  if (FPainter) return &*FPainter;
+  if (!FImage || FImage->isNull()) return nullptr;
+  FPainter.emplace(FImage);
+  FPainter->setPen(LinePen());
+  return &*FPainter;
+}
 
 void TQImageCanvas::MoveTo(int32_t x, int32_t y) {
   FPenX = x;
@@ -28,37 +70,102 @@ void TQImageCanvas::MoveTo(int32_t x, int32_t y) {
 }
 
 void TQImageCanvas::LineTo(int32_t x, int32_t y) {
-  if (FImage && !FImage->isNull()) {
-    QPainter painter(FImage);
-    // A one-pixel black line; the end point itself is left to the next line, as lines join there.
-    QPen pen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap);
-    painter.setPen(pen);
-    painter.drawLine(FPenX, FPenY, x, y);
-  }
+  const int32_t x0 = FPenX, y0 = FPenY;
   FPenX = x;
   FPenY = y;
+  const auto near = [](int32_t v) { return std::abs(static_cast<int64_t>(v)) < kDirectLineReach; };
+  if (Direct() && near(x0) && near(y0) && near(x) && near(y)) {
+    Flush();
+    // Bresenham's walk from (x0, y0) up to, not including, (x, y).
+    const int32_t dx = std::abs(x - x0), dy = -std::abs(y - y0);
+    const int32_t sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+    const int32_t w = FImage->width(), h = FImage->height();
+    const qsizetype stride = FImage->bytesPerLine() / 4;
+    QRgb* bits = reinterpret_cast<QRgb*>(FImage->bits());
+    const QRgb black = qRgb(0, 0, 0);
+    int32_t px = x0, py = y0, err = dx + dy;
+    while (px != x || py != y) {
+      if (px >= 0 && px < w && py >= 0 && py < h) bits[py * stride + px] = black;
+      const int32_t e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        px += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        py += sy;
+      }
+    }
+    return;
+  }
+  if (QPainter* painter = Painter()) painter->drawLine(x0, y0, x, y);
+}
+
+const QImage& TQImageCanvas::Cell(std::string_view text) {
+  TCellKey key{};
+  std::memcpy(key.Text, text.data(), std::min(text.size(), sizeof key.Text - 1));
+  key.Font = ColorToRGB(Font.Color);
+  key.Brush = Brush.Style == bsSolid ? ColorToRGB(Brush.Color) : -1;
+  if (const auto found = FCells.find(key); found != FCells.end()) return found->second;
+
+  if (FCells.size() >= kMaxCells) FCells.clear();
+  QString str;
+  for (const char c : text) str += QChar(static_cast<unsigned char>(c));
+  QImage cell(std::max(1, FMetrics.horizontalAdvance(str)), FMetrics.height(), QImage::Format_ARGB32);
+  cell.fill(key.Brush >= 0 ? ToQRgb(key.Brush) : qRgba(0, 0, 0, 0));
+  {
+    QPainter painter(&cell);
+    painter.setFont(FQFont);
+    painter.setPen(QColor(ToQRgb(key.Font)));
+    painter.drawText(0, FMetrics.ascent(), str);
+  }
+  return FCells.emplace(key, std::move(cell)).first->second;
+}
+
+// Copies the cell's opaque pixels to (x, y), clipped to the image.
+void TQImageCanvas::Blit(const QImage& cell, int32_t x, int32_t y) {
+  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + cell.width(), FImage->width());
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + cell.height(), FImage->height());
+  const qsizetype stride = FImage->bytesPerLine() / 4;
+  QRgb* bits = reinterpret_cast<QRgb*>(FImage->bits());
+  for (int64_t row = top; row < bottom; ++row) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(cell.constScanLine(static_cast<int>(row - y)));
+    QRgb* to = bits + row * stride;
+    for (int64_t col = left; col < right; ++col) {
+      const QRgb p = from[col - x];
+      if (qAlpha(p) != 0) to[col] = p | 0xFF000000u;
+    }
+  }
 }
 
 void TQImageCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
-  if (!FImage || FImage->isNull() || text.empty()) return;
-  // Labels are a few Latin-1 characters: build the string on the stack, no allocation.
-  QChar chars[16];
-  const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(text.size()), 16);
-  for (qsizetype i = 0; i < n; ++i) chars[i] = QChar(static_cast<unsigned char>(text[i]));
-  const QString str = QString::fromRawData(chars, n);
-
-  QPainter painter(FImage);
-  painter.setFont(FQFont);
-  const QRect cell(x, y, FMetrics.horizontalAdvance(str), FMetrics.height());
-  if (Brush.Style == bsSolid) painter.fillRect(cell, ToQColor(Brush.Color));
-  painter.setPen(ToQColor(Font.Color));
-  painter.drawText(x, y + FMetrics.ascent(), str);
+  if (text.empty() || !FImage || FImage->isNull()) return;
+  const QImage& cell = Cell(text);
+  if (Direct()) {
+    Flush();
+    Blit(cell, x, y);
+  } else if (QPainter* painter = Painter()) {
+    painter->drawImage(x, y, cell);
+  }
 }
 
 void TQImageCanvas::FillRect(const TRect& rect) {
   if (!FImage || FImage->isNull()) return;
-  const QRect r(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1));
-  if (r.isEmpty()) return;
-  QPainter painter(FImage);
-  painter.fillRect(r, ToQColor(Brush.Color));
+  const int32_t left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
+  const int32_t right = std::min(rect.Right, FImage->width()), bottom = std::min(rect.Bottom, FImage->height());
+  if (left >= right || top >= bottom) return;
+  const QRgb colour = ToQRgb(Brush.Color);
+  if (Direct()) {
+    Flush();
+    const qsizetype stride = FImage->bytesPerLine() / 4;
+    QRgb* bits = reinterpret_cast<QRgb*>(FImage->bits());
+    // One row by hand, the others copied from it: the copy runs at memory speed.
+    QRgb* first = bits + top * stride + left;
+    std::fill_n(first, right - left, colour);
+    for (int32_t row = top + 1; row < bottom; ++row)
+      std::memcpy(bits + row * stride + left, first, sizeof(QRgb) * static_cast<size_t>(right - left));
+  } else if (QPainter* painter = Painter()) {
+    painter->fillRect(QRect(left, top, right - left, bottom - top), QColor(colour));
+  }
 }

@@ -1,33 +1,61 @@
 // A canvas over a QImage, drawn without antialiasing so a frame keeps its few crisp colours.
-// The image is borrowed and must outlive the canvas; no painter stays open between calls, so the
-// image may be read, copied or resized at any time.
+// On 32-bit images it writes the pixels itself (a frame is a clear, a few lines and a few short
+// labels, and a painter per call costs more than the drawing); label cells are rendered once by
+// Qt's text engine and then copied. Other formats go through a QPainter, which stays open from
+// the first such call until Flush; whoever reads, copies or resizes the image calls Flush first.
+// The image is borrowed and must outlive the canvas.
 #pragma once
 
 #include "Canvas.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
-class QImage;
+#include <optional>
+#include <unordered_map>
 
 class TQImageCanvas : public TCanvas {
 public:
   explicit TQImageCanvas(QImage* image);
+  ~TQImageCanvas() override;
+  TQImageCanvas(const TQImageCanvas&) = delete;
+  TQImageCanvas& operator=(const TQImageCanvas&) = delete;
 
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, std::string_view text) override;
   void FillRect(const TRect& rect) override;
 
+  // Ends the drawing so far: the image holds every call made, and may be read or changed.
+  void Flush();
   QImage* Image() const { return FImage; }
-  void SetImage(QImage* image) { FImage = image; }
-  // The text face: the platform's default sans face at 8 point (11 pixels).
+  void SetImage(QImage* image);
+  // The text face: the platform's default sans face at 8 point (11 pixels), not antialiased.
   static QFont DefaultFont();
 
 private:
+  struct TCellKey {
+    char Text[8];
+    TColor Font;
+    TColor Brush;  // -1 for a clear brush
+    friend bool operator==(const TCellKey&, const TCellKey&) = default;
+  };
+  struct TCellKeyHash {
+    size_t operator()(const TCellKey& k) const;
+  };
+
+  bool Direct() const;  // pixels written by hand
+  QPainter* Painter();
+  const QImage& Cell(std::string_view text);
+  void Blit(const QImage& cell, int32_t x, int32_t y);
+
   QImage* FImage;
+  std::optional<QPainter> FPainter;
   QFont FQFont;
   QFontMetrics FMetrics;
+  std::unordered_map<TCellKey, QImage, TCellKeyHash> FCells;
   int32_t FPenX = 0;
   int32_t FPenY = 0;
 };
