@@ -114,6 +114,8 @@ void TTetra::DrawFrame() {
     FLastHeight = height;
     FSize = CheckedDiv32(height, FDivisor);
     FClearRect = TRect{0, 0, FImage->ClientWidth(), height};
+    // The picture follows, so a larger window shows the whole larger figure.
+    FImage->FitPicture();
   }
 
   FCanvas->Brush.Color = FForm->Color();

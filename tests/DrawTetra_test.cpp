@@ -446,14 +446,19 @@ TEST_F(DrawTetraTest, SizeFollowsTheHeightOnly) {
   Tetra->DrawFrame();
   EXPECT_EQ(P().Size(), 100);
   EXPECT_EQ(P().ClearRect(), (TRect{0, 0, 403, 403}));
+  EXPECT_EQ(Box.FFits, 1);  // the picture takes the control's size with it
+  Tetra->DrawFrame();
+  EXPECT_EQ(Box.FFits, 1);
   Box.FWidth = 600;  // wider only: no size update
   Tetra->DrawFrame();
   EXPECT_EQ(P().ClearRect(), (TRect{0, 0, 403, 403}));
+  EXPECT_EQ(Box.FFits, 1);
   Box.FHeight = 399;
   Tetra->DrawFrame();
   EXPECT_EQ(P().Size(), 99);
   EXPECT_EQ(P().ClearRect(), (TRect{0, 0, 600, 399}));
   EXPECT_EQ(P().LastHeight(), 399);
+  EXPECT_EQ(Box.FFits, 2);
 }
 
 TEST_F(DrawTetraTest, ZeroHeightAtTheFirstFrameClearsNothing) {

@@ -26,7 +26,9 @@ public:
   TFakeControl(int32_t width, int32_t height) : FWidth(width), FHeight(height) {}
   int32_t ClientWidth() const override { return FWidth; }
   int32_t ClientHeight() const override { return FHeight; }
+  void FitPicture() override { ++FFits; }
 
   int32_t FWidth;
   int32_t FHeight;
+  int FFits = 0;
 };

@@ -1,11 +1,16 @@
 // The timer component over the real event loop.
 #include "Timer.h"
 
+#include "Application.h"
+#include "Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +48,25 @@ TEST(Timer, NothingFiresWithoutAHandlerOrInterval) {
   timer.SetOnTimer([&](TObject*) { ++ticks; });
   QTest::qWait(30);
   EXPECT_EQ(ticks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Timer, AnErrorInTheHandlerGoesToTheApplication) {
+  std::vector<std::string> shown;
+  Application().SetOnException([&](const std::exception& e) { shown.push_back(e.what()); });
+  TTimer timer(nullptr);
+  timer.SetInterval(5);
+  timer.SetOnTimer([&](TObject*) {
+    timer.SetEnabled(false);
+    throw ERangeError();
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 2000));
+  Application().SetOnException(nullptr);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Range check error");
 }
 
 }  // namespace

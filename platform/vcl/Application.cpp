@@ -2,7 +2,17 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <utility>
+
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TApplication::HandleException(const std::exception& error) {
+  if (FOnException) FOnException(error);
+  else std::fprintf(stderr, "%s\n", error.what());
+}
+
+void TApplication::SetOnException(TExceptionHandler handler) { FOnException = std::move(handler); }
 
 TApplication& Application() {
   static TApplication application;

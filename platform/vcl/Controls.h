@@ -30,10 +30,13 @@ public:
   virtual TComponent* AsComponent() = 0;
 };
 
-// A control as the engine sees it: its client area.
+// A control as the engine sees it: its client area, and the picture it shows.
 class TControl {
 public:
   virtual ~TControl() = default;
   virtual int32_t ClientWidth() const = 0;
   virtual int32_t ClientHeight() const = 0;
+  // The picture the control shows takes the control's client size, so a figure sized from the
+  // control fits on it. A control without a picture of its own does nothing.
+  virtual void FitPicture() {}
 };

@@ -96,9 +96,10 @@ void TQImageCanvas::LineTo(int32_t x, int32_t y) {
         py += sy;
       }
     }
-    return;
+  } else if (QPainter* painter = Painter()) {
+    painter->drawLine(x0, y0, x, y);
   }
-  if (QPainter* painter = Painter()) painter->drawLine(x0, y0, x, y);
+  Changed();
 }
 
 const QImage& TQImageCanvas::Cell(std::string_view text) {
@@ -148,6 +149,7 @@ void TQImageCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   } else if (QPainter* painter = Painter()) {
     painter->drawImage(x, y, cell);
   }
+  Changed();
 }
 
 void TQImageCanvas::FillRect(const TRect& rect) {
@@ -168,4 +170,5 @@ void TQImageCanvas::FillRect(const TRect& rect) {
   } else if (QPainter* painter = Painter()) {
     painter->fillRect(QRect(left, top, right - left, bottom - top), QColor(colour));
   }
+  Changed();
 }

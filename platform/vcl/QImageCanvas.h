@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -35,6 +36,9 @@ public:
   // The text face: the platform's default sans face at 8 point (11 pixels), not antialiased.
   static QFont DefaultFont();
 
+  // Called after each drawing call that may have changed the image.
+  std::function<void()> OnChange;
+
 private:
   struct TCellKey {
     char Text[8];
@@ -50,6 +54,9 @@ private:
   QPainter* Painter();
   const QImage& Cell(std::string_view text);
   void Blit(const QImage& cell, int32_t x, int32_t y);
+  void Changed() {
+    if (OnChange) OnChange();
+  }
 
   QImage* FImage;
   std::optional<QPainter> FPainter;

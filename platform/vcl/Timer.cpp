@@ -1,11 +1,13 @@
 #include "Timer.h"
 
+#include "Application.h"
+
 #include <utility>
 
 TTimer::TTimer(TComponent* owner) : QObject(owner) {
   FQTimer.setTimerType(Qt::PreciseTimer);
   connect(&FQTimer, &QTimer::timeout, this, [this] {
-    if (FOnTimer) FOnTimer(this);
+    if (FOnTimer) Guarded([this] { FOnTimer(this); });
   });
 }
 

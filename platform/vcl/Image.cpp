@@ -1,0 +1,85 @@
+#include "Image.h"
+
+#include "Application.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+TQImageCanvas* TImage::Canvas() {
+  if (!FCanvas) {
+    NewPicture(width(), height());
+    FCanvas = std::make_unique<TQImageCanvas>(&FPicture);
+    FCanvas->OnChange = [this] { update(); };
+  }
+  return FCanvas.get();
+}
+
+const QImage& TImage::Picture() {
+  if (FCanvas) FCanvas->Flush();
+  return FPicture;
+}
+
+void TImage::NewPicture(int w, int h) {
+  if (FCanvas) FCanvas->Flush();
+  FPicture = QImage(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
+  FPicture.fill(Qt::white);
+  update();
+}
+
+void TImage::FitPicture() {
+  if (FCanvas && (FPicture.width() != width() || FPicture.height() != height())) NewPicture(width(), height());
+}
+
+void TImage::SetPassThrough(const QRegion& region) {
+  FPassThrough = region;
+  UpdateMask();
+}
+
+void TImage::UpdateMask() {
+  if (FPassThrough.isEmpty()) clearMask();
+  else setMask(QRegion(rect()).subtracted(FPassThrough));
+}
+
+void TImage::resizeEvent(QResizeEvent*) { UpdateMask(); }
+
+void TImage::paintEvent(QPaintEvent*) {
+  const QImage& picture = Picture();
+  if (picture.isNull() || picture.width() == 0 || picture.height() == 0) return;
+  // The picture's transparent colour is that of its bottom-left pixel.
+  const QRgb key = picture.pixel(0, picture.height() - 1);
+  QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < shown.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+    for (int x = 0; x < shown.width(); ++x)
+      if (line[x] == key) line[x] = 0;
+  }
+  QPainter painter(this);
+  painter.drawImage(0, 0, shown);
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) FLeftPressed = true;
+  if (OnMouseDown) {
+    const QPoint p = event->position().toPoint();
+    Guarded([&] { OnMouseDown(this, event->button(), p.x(), p.y()); });
+  }
+}
+
+// The second press of a double click is a button press too, but it makes no second click.
+void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) FLeftPressed = false;
+  if (OnMouseDown) {
+    const QPoint p = event->position().toPoint();
+    Guarded([&] { OnMouseDown(this, event->button(), p.x(), p.y()); });
+  }
+}
+
+// A click is a left press and release over the control.
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const bool click = FLeftPressed && rect().contains(event->position().toPoint());
+  FLeftPressed = false;
+  if (click && OnClick) Guarded([this] { OnClick(this); });
+}

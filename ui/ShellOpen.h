@@ -1,0 +1,16 @@
+// Opening documents and web addresses with the desktop's handler for them.
+#pragma once
+
+#include "Shell.h"
+
+#include <string>
+
+// Asks the shell to carry out verb on target; an empty verb means "open". The result is not
+// looked at: when the shell cannot do it, nothing happens.
+void ShellOpen(const std::string& verb, const std::string& target);
+// ShellOpen with the verb "open".
+void OpenURL(const std::string& target);
+
+// The shell call used; tests put a recorder in its place. Gives the call that was in place.
+using TShellExecute = HINSTANCE (*)(HWND, const char*, const char*, const char*, const char*, int32_t);
+TShellExecute SetShellExecute(TShellExecute call);

@@ -1,0 +1,55 @@
+// The main window: the drawing surface with the spinning cube over five link labels at its foot.
+// It creates the engine, routes typed characters and clicks to it, shows the help message, and
+// runs the "*" snapshot; the engine's timer does the rest.
+#pragma once
+
+#include "DrawTetra.h"
+#include "Forms.h"
+#include "Image.h"
+#include "Label.h"
+
+#include <string>
+
+class TfmWhirlix : public TCustomForm, public TForm {
+public:
+  TfmWhirlix();
+
+  void FormCreate() override;
+  void FormResize();
+  void FormKeyPress(char& key);
+  void TetraBoxClick(TObject* sender);
+  void TetraBoxMouseDown(TObject* sender, Qt::MouseButton button, int32_t x, int32_t y);
+  void Label3Click(TObject* sender);
+  void Label4MouseEnter(TObject* sender);
+  void Label4MouseLeave(TObject* sender);
+  void MakeGifSnapshot();
+
+  // As the engine sees the window.
+  TColor Color() const override { return clBtnFace; }
+  bool DoubleBuffered() const override { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool on) override { FDoubleBuffered = on; }
+  TComponent* AsComponent() override { return this; }
+
+  TLabel* Label4;
+  TLabel* Label3;
+  TLabel* Label2;
+  TLabel* Label1;
+  TLabel* Label5;
+  TImage* TetraBox;
+
+  // The help that a right button press over the drawing shows.
+  static const std::string kHelpText;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+private:
+  TTetra* Tetra = nullptr;
+  bool FDoubleBuffered = false;
+};
+
+// The program's main window.
+extern TfmWhirlix* fmWhirlix;
