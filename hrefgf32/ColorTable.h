@@ -1,0 +1,35 @@
+// Inside the library: colour tables for a true-colour picture and the mapping of its pixels onto
+// them. Colours are 0x00RRGGBB. A picture with few colours keeps them exactly; one with more gets
+// a median cut, and every pixel then takes the nearest entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The picture's own colours in the order in which they first appear, or an empty table when it
+// has more than limit of them.
+std::vector<uint32_t> OwnColors(const uint32_t* pixels, size_t count, size_t limit);
+
+// At most `colors` entries that stand for the picture's colours: the colour space is cut, box by
+// box, at the pixel-weighted median of the box's longest side, and each box gives its mean colour.
+std::vector<uint32_t> MedianCutColors(const uint32_t* pixels, size_t count, size_t colors);
+
+// Table index for a colour: the entry that equals it, else the nearest one (by the sum of squared
+// red, green and blue differences, the first of equals). Answers are remembered.
+class TColorMapper {
+public:
+  explicit TColorMapper(std::vector<uint32_t> table);
+  uint8_t Index(uint32_t rgb);
+  const std::vector<uint32_t>& Table() const { return FTable; }
+
+private:
+  uint8_t Nearest(uint32_t rgb) const;
+  void Insert(uint32_t rgb, uint8_t index);
+  void Grow();
+
+  std::vector<uint32_t> FTable;
+  std::vector<uint32_t> FKeys;  // kNoKey where free
+  std::vector<uint8_t> FValues;
+  size_t FUsed = 0;
+};

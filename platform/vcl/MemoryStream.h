@@ -1,0 +1,38 @@
+// The class library's memory stream: bytes in memory with a position, saved to a file in one piece.
+// Saving replaces a file whole or not at all: the bytes go to a new file beside it, which then
+// takes its name, so an interrupted save never leaves a half-written file.
+#pragma once
+
+#include "Controls.h"
+#include "Errors.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A file that could not be created or written; the message names it and says why.
+class EFCreateError : public Exception {
+public:
+  EFCreateError(const std::string& fileName, const std::string& reason);
+};
+
+class TMemoryStream : public TObject {
+public:
+  // Writes count bytes at the position, growing the stream as needed, and moves the position on.
+  // Gives the number of bytes written: count, or 0 for a count below 1 or a null buffer.
+  int32_t Write(const void* buffer, int32_t count);
+  int64_t Size() const { return static_cast<int64_t>(FBytes.size()); }
+  int64_t Position() const { return FPosition; }
+  // A position beyond the end is kept; the next write fills the gap with zeros.
+  void SetPosition(int64_t position) { FPosition = position < 0 ? 0 : position; }
+  const uint8_t* Memory() const { return FBytes.data(); }
+  void Clear();
+
+  // Writes all bytes to the file, replacing it; EFCreateError when that cannot be done, and then
+  // the file is left as it was.
+  void SaveToFile(const std::string& fileName) const;
+
+private:
+  std::vector<uint8_t> FBytes;
+  int64_t FPosition = 0;
+};
