@@ -1,0 +1,202 @@
+#include "ILGifBmp.h"
+
+#include "Checked.h"
+#include "Dialogs.h"
+#include "Errors.h"
+#include "Gdi.h"
+#include "Release.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// What a frame's DIB tells about it, read through a holder of a copy of the block, so the frame's
+// own block is never adopted (the holder frees what it holds).
+struct TDibFacts {
+  int32_t Size = 0;
+  int32_t BitCount = 0;
+  UINT NearestIndex = 0;
+};
+
+TDibFacts MeasureFrame(const TMyGifAnimation& frame) {
+  ILTDib holder;
+  holder.SetDib(GlobalLock(ILBMP2GIF::CopyGlobal(frame.Dib)));
+  TDibFacts facts;
+  facts.Size = holder.DibSize();
+  facts.NearestIndex = GetNearestPaletteIndex(holder.GetPalette(), ColorToRGB(frame.Color));
+  facts.BitCount = holder.BitCount();
+  return facts;
+}
+
+// size + size / 5 rounded to the nearest integer (a half cannot occur), times the frames.
+int32_t BufferCapacity(int32_t dibSize, int32_t frames) {
+  const int32_t fifth = dibSize / 5 + (dibSize % 5 >= 3 ? 1 : 0);
+  return CheckedMul32(CheckedAdd32(dibSize, fifth), frames);
+}
+
+const char* LibraryCodeText(int16_t code) {
+  switch (code) {
+    case kGifErrorArgument: return "an argument was out of range";
+    case kGifErrorCoder: return "the coder was not accepted";
+    case kGifErrorCapacity: return "the GIF did not fit the buffer";
+    case kGifErrorCallback: return "the frame values were refused";
+    case kGifErrorDib: return "a frame's bitmap could not be read";
+    case kGifErrorFrameValue: return "a frame value was out of range";
+    case kGifErrorPixel: return "a pixel had no colour";
+    case kGifErrorMemory: return "the library ran out of memory";
+    default: return "an error inside the library";
+  }
+}
+
+}  // namespace
+
+ILBMP2GIF::ILBMP2GIF(TComponent* owner) : TComponent(owner) {}
+
+ILBMP2GIF::~ILBMP2GIF() { ClearFrames(); }
+
+void ILBMP2GIF::BitmapToGif(TBitmap* bitmap, TMemoryStream* stream, TColor color, bool optionA, uint8_t bits,
+                            const std::string& comment, bool optionB) {
+  if (bitmap == nullptr || bitmap->Handle() == 0) {
+    FOutcome = TGifOutcome::InvalidInput;
+    ShowMessage("Invalid Bitmap");
+    return;
+  }
+  if (stream == nullptr) {
+    FOutcome = TGifOutcome::InvalidInput;
+    ShowMessage("Invalid Stream");
+    return;
+  }
+  ClearFrames();
+  if (!comment.empty()) {
+    auto lines = std::make_unique<TStringList>();
+    lines->SetText(comment);
+    FComments.push_back(lines.release());
+  }
+  auto frame = std::make_unique<TMyGifAnimation>();
+  frame->Color = color;
+  int32_t bitCount = 0;
+  {
+    ILTDib holder;
+    holder.FromBitmap(bitmap, bits == 4 ? 4 : 8);
+    frame->ColorIndex = static_cast<uint8_t>(GetNearestPaletteIndex(holder.GetPalette(), ColorToRGB(color)));
+    bitCount = holder.BitCount();
+    frame->Dib = CopyGlobal(GlobalHandle(holder.Dib()));
+    frame->Name = "Frame 1";
+    frame->Width = static_cast<uint16_t>(holder.Width());
+    frame->Height = static_cast<uint16_t>(holder.Height());
+    frame->FrameWidth = frame->Width;
+    frame->FrameHeight = frame->Height;
+  }
+  frame->NumColors = bitCount == 4 ? 16 : 255;
+  frame->ColorsUsed = frame->NumColors;
+  frame->Left = 0;
+  frame->Top = 0;
+  frame->OptionB = optionB ? 1 : 0;
+  frame->OptionA = optionA ? 1 : 0;
+  frame->Setting1 = 1;
+  frame->Setting2 = 4;
+  frame->Setting3 = 0;
+  frame->Setting4 = 0;
+  FFrames.push_back(frame.release());
+  EncodeToStream(stream);
+}
+
+void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
+  FCallbackError.clear();
+  FLibraryCode = 0;
+  if (stream == nullptr) {
+    FOutcome = TGifOutcome::NoStream;
+    return;
+  }
+  if (FFrames.empty()) {
+    FOutcome = TGifOutcome::NoFrames;
+    return;
+  }
+  // The last frame's index travels as a 16-bit number.
+  const auto lastFrame = static_cast<int16_t>(RangeCheck(FrameCount() - 1, 0, 32767));
+  const TMyGifAnimation& first = *FFrames.front();
+  const TDibFacts facts = MeasureFrame(first);
+  FCommentIndex = 0;
+
+  TModuleRelease library;
+  void* proc = nullptr;
+  if (!LoadDllProc(library.Module, kGifLibrary, "an_wtgifstreamdib", proc)) {
+    FOutcome = library.Module < 32 ? TGifOutcome::NoLibrary : TGifOutcome::NoExport;
+    return;
+  }
+  const auto encode = reinterpret_cast<THrefGifStream>(proc);
+  const int32_t capacity = BufferCapacity(facts.Size, FrameCount());
+  const TLockedBlock buffer(GMEM_MOVEABLE, static_cast<SIZE_T>(capacity));
+  if (buffer.Data() == nullptr) {
+    FOutcome = facts.Size == 0 ? TGifOutcome::NoDib : TGifOutcome::NoBuffer;
+    return;
+  }
+  int32_t size = capacity;
+  const int16_t code = encode(buffer.Data(), &size, lastFrame, first.Width, first.Height,
+                              static_cast<uint16_t>(facts.NearestIndex), static_cast<uint16_t>(facts.BitCount),
+                              CommentCount(), first.Setting4, GifCallback, this, "unilzw", 1);
+  FLibraryCode = code;
+  if (code < 0 || size <= 0 || size > capacity) {
+    FOutcome = !FCallbackError.empty() ? TGifOutcome::CallbackFailed : TGifOutcome::LibraryFailed;
+    return;
+  }
+  stream->Write(buffer.Data(), size);
+  FOutcome = TGifOutcome::Written;
+}
+
+void ILBMP2GIF::ClearFrames() {
+  while (!FFrames.empty()) {
+    TMyGifAnimation* frame = FFrames.back();
+    if ((GlobalFlags(frame->Dib) & GMEM_LOCKCOUNT) != 0) GlobalUnlock(frame->Dib);
+    GlobalFree(frame->Dib);
+    delete frame;
+    FFrames.pop_back();
+  }
+  while (!FComments.empty()) {
+    delete FComments.back();
+    FComments.pop_back();
+  }
+}
+
+void ILBMP2GIF::AddFrame(const TMyGifAnimation& frame) { FFrames.push_back(new TMyGifAnimation(frame)); }
+
+const TMyGifAnimation& ILBMP2GIF::Frame(int32_t index) const {
+  if (index < 0 || index >= FrameCount()) throw EListError(index);
+  return *FFrames[static_cast<size_t>(index)];
+}
+
+HGLOBAL ILBMP2GIF::CopyGlobal(HGLOBAL handle) {
+  if (handle == 0 || (GlobalFlags(handle) & GMEM_INVALID_HANDLE) != 0) return 0;
+  const SIZE_T size = GlobalSize(handle);
+  const HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (copy == 0) return 0;
+  void* target = GlobalLock(copy);
+  const void* source = GlobalLock(handle);
+  if (target != nullptr && source != nullptr) std::memcpy(target, source, size);
+  if (source != nullptr) GlobalUnlock(handle);
+  if (target != nullptr) GlobalUnlock(copy);
+  return copy;
+}
+
+std::string ILBMP2GIF::OutcomeText() const {
+  switch (FOutcome) {
+    case TGifOutcome::None:
+    case TGifOutcome::Written: return "";
+    case TGifOutcome::InvalidInput: return "the bitmap or the stream was not valid";
+    case TGifOutcome::NoStream: return "there was no stream to write to";
+    case TGifOutcome::NoFrames: return "there was no picture to encode";
+    case TGifOutcome::NoLibrary:
+      return std::string("the GIF library \"") + kGifLibrary + "\" could not be loaded from the program's folder";
+    case TGifOutcome::NoExport:
+      return std::string("the GIF library \"") + kGifLibrary + "\" has no entry point \"an_wtgifstreamdib\"";
+    case TGifOutcome::NoDib: return "the GIF library could not convert the picture";
+    case TGifOutcome::NoBuffer: return "there was not enough memory for the GIF";
+    case TGifOutcome::LibraryFailed:
+      if (FLibraryCode >= 0) return "the GIF library gave no data";
+      return "the GIF library stopped with code " + std::to_string(FLibraryCode) + " (" +
+             LibraryCodeText(FLibraryCode) + ")";
+    case TGifOutcome::CallbackFailed: return "answering the GIF library failed: " + FCallbackError;
+  }
+  return "";
+}

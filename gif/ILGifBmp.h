@@ -1,0 +1,180 @@
+// The GIF snapshot unit: ILTDib holds one packed DIB with a palette for it, ILBMP2GIF turns
+// bitmaps into GIF bytes through the GIF library "hrefgf32.dll", and LoadDllProc loads that library.
+// Rules it keeps: every global memory block and palette has exactly one owner that frees it; the
+// library is loaded for one call and released on every path right after; no exception is let
+// into the library through the callback.
+#pragma once
+
+#include "Bitmap.h"
+#include "Colors.h"
+#include "Library.h"
+#include "Memory.h"
+#include "MemoryStream.h"
+#include "StringList.h"
+#include "hrefgf32.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr char kGifLibrary[] = "hrefgf32.dll";
+
+// Loads the library (by its bare name, from the program's folder) and looks up one export.
+// The module handle is stored whatever it is, and the caller frees it on every path; true when
+// both the library and the export were found. Names are cut to 255 characters.
+bool LoadDllProc(HMODULE& module, const std::string& libraryName, const std::string& procName, void*& proc);
+
+// One packed DIB (header, colour table, pixels in one global memory block, held locked once) and a
+// palette for it. The DIB's fields are read at fixed offsets: the colour table always starts at 40.
+class ILTDib : public TPersistent {
+public:
+  ILTDib() = default;
+  ~ILTDib() override;
+  ILTDib(const ILTDib&) = delete;
+  ILTDib& operator=(const ILTDib&) = delete;
+
+  // Frees the block held so far, then holds dib: the address GlobalLock gave for a block locked
+  // once, which the holder now owns; null holds nothing.
+  void SetDib(void* dib);
+  void* Dib() const { return FDib; }
+
+  int32_t BitCount() const;
+  int32_t Width() const;
+  int32_t Height() const;
+  // biClrUsed when set; else 0 for 24 and 32 bits, 2 to the power of the bit count otherwise.
+  // EIntOverflow when that does not fit 32 bits.
+  int32_t ColorCount() const;
+  // 40 + 4 x ColorCount; EIntOverflow on overflow.
+  int32_t HeaderSize() const;
+  // HeaderSize + biSizeImage; EIntOverflow on overflow.
+  int32_t DibSize() const;
+  // 2, 16 or 256 for 1, 4 or 8 bits, else 0.
+  static int32_t ColorsForBits(uint16_t bits);
+
+  // A new palette for the colour table of the given block, or 0 when it has two colours or fewer.
+  // Sixteen colours on a palette display take the display's fixed colours instead.
+  HPALETTE CreateDibPalette(const void* dib) const;
+  // The palette, made from the DIB on the first read and kept (a read that makes none tries again).
+  HPALETTE GetPalette();
+  // Copies the palette's colours into the DIB's colour table and holds the palette, which the
+  // holder then deletes with itself. A palette held before is not deleted.
+  void SetPalette(HPALETTE palette);
+
+  // Makes a DIB of the bitmap through the library's IDDBtoDIB. False only for a bitmap without a
+  // handle; with the library or its export missing the holder stays as it was, and true is given.
+  bool FromBitmap(TBitmap* bitmap, int32_t bits);
+
+private:
+  void FreeDib();
+
+  HPALETTE FPalette = 0;
+  uint8_t* FDib = nullptr;
+};
+
+// One frame to encode: its DIB (a global memory block, unlocked, owned by the component) and the
+// values handed to the library for it.
+struct TMyGifAnimation {
+  std::string Name;
+  uint16_t Width = 0;
+  uint16_t Height = 0;
+  uint8_t NumColors = 0;
+  uint8_t Setting1 = 0;  // disposal
+  uint8_t ColorsUsed = 0;
+  TColor Color = 0;
+  uint16_t Left = 0;
+  uint16_t Top = 0;
+  uint16_t FrameWidth = 0;
+  uint16_t FrameHeight = 0;
+  uint8_t OptionB = 0;   // interlace
+  uint8_t Setting2 = 0;  // size of the graphic-control block: 4, or 0 for none
+  uint8_t OptionA = 0;   // transparency on
+  uint8_t ColorIndex = 0;  // the transparent colour's index
+  uint16_t Setting3 = 0;   // delay in hundredths of a second
+  int32_t Setting4 = 0;    // the first frame's: how often the animation repeats, 0 for ever
+  HGLOBAL Dib = 0;
+};
+
+using TILProgress = std::function<void(TObject* sender, int32_t progress)>;
+
+// What the last encoding came to. The snapshot command turns a failure into its message.
+enum class TGifOutcome {
+  None,            // nothing tried yet
+  Written,         // the GIF is in the stream
+  InvalidInput,    // "Invalid Bitmap" or "Invalid Stream" was shown
+  NoStream,        // EncodeToStream without a stream
+  NoFrames,
+  NoLibrary,       // the library did not load
+  NoExport,        // the library has no an_wtgifstreamdib
+  NoDib,           // the first frame has no DIB
+  NoBuffer,        // no memory for the output
+  LibraryFailed,   // a negative code, or no bytes
+  CallbackFailed,  // answering the library raised an error
+};
+
+// Answer of the callback when answering raised an error; the library then stops.
+inline constexpr int16_t kCallbackFailed = -101;
+
+class ILBMP2GIF : public TComponent, public TObject {
+public:
+  explicit ILBMP2GIF(TComponent* owner);
+  ~ILBMP2GIF() override;
+
+  // Replaces the frames and comments held by one frame of the bitmap (and the comment, when not
+  // empty) and encodes it into the stream. Bits 4 asks the library for 4 bits a pixel, anything
+  // else for 8.
+  void BitmapToGif(TBitmap* bitmap, TMemoryStream* stream, TColor color, bool optionA, uint8_t bits,
+                   const std::string& comment, bool optionB);
+  // Encodes the frames held and writes the GIF at the stream's position; on any failure the stream
+  // is left as it was.
+  void EncodeToStream(TMemoryStream* stream);
+  void ClearFrames();
+  // Adds a frame after the others; the component takes over its DIB block.
+  void AddFrame(const TMyGifAnimation& frame);
+  int32_t FrameCount() const { return static_cast<int32_t>(FFrames.size()); }
+  const TMyGifAnimation& Frame(int32_t index) const;
+  int32_t CommentCount() const { return static_cast<int32_t>(FComments.size()); }
+  int32_t CommentIndex() const { return FCommentIndex; }
+
+  // A new unlocked block with the bytes of the given one; 0 for 0, an unknown handle or no memory.
+  static HGLOBAL CopyGlobal(HGLOBAL handle);
+
+  // The answer to the library's callback: progress reports go to OnProgress, frame queries are
+  // answered from the frame records. 1, or -100 for a frame index outside the frames.
+  int16_t FrameCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
+                        uint8_t* setting1, uint8_t* optionB, uint8_t* userInput, uint8_t* lastColorIndex,
+                        uint8_t* sortedTable, uint8_t* setting2, uint8_t* ownTable, uint8_t* optionA,
+                        uint16_t* setting3, uint8_t* colorIndex, char* comment, int16_t frame, int16_t request);
+
+  const TILProgress& OnProgress() const { return FOnProgress; }
+  void SetOnProgress(TILProgress handler) { FOnProgress = std::move(handler); }
+
+  TGifOutcome Outcome() const { return FOutcome; }
+  // The last encoding's failure in words, "" when there was none.
+  std::string OutcomeText() const;
+
+  // GifCallback keeps here what went wrong while answering the library.
+  void NoteCallbackFailure(const std::string& message) { FCallbackError = message; }
+
+private:
+  int32_t FCommentIndex = 0;
+  TILProgress FOnProgress;
+  std::vector<TMyGifAnimation*> FFrames;
+  std::vector<TStringList*> FComments;
+
+  TGifOutcome FOutcome = TGifOutcome::None;
+  int16_t FLibraryCode = 0;
+  std::string FCallbackError;
+};
+
+// The callback handed to the library: answers through FrameCallback of the component in user.
+// An error raised while answering is kept for the component's outcome and answered with
+// kCallbackFailed, so it never unwinds through the library.
+extern "C" int16_t HREFGF32_CDECL GifCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width,
+                                             uint16_t* height, uint8_t* setting1, uint8_t* optionB,
+                                             uint8_t* userInput, uint8_t* lastColorIndex, uint8_t* sortedTable,
+                                             uint8_t* setting2, uint8_t* ownTable, uint8_t* optionA,
+                                             uint16_t* setting3, uint8_t* colorIndex, char* comment,
+                                             int16_t frame, int16_t request, void* user);
