@@ -1,0 +1,18 @@
+# The snapshot path's tests. Each test program finds "hrefgf32.dll" beside itself only, so the
+# folder it is built into chooses the library: the real one in bin/, a recording stand-in in
+# bin/spy/, none at all in bin/nolib/.
+
+# A library that marks the current folder when loaded; tests plant it where it must never be loaded.
+add_library(plantedgif MODULE PlantedLibrary.cpp)
+set_target_properties(plantedgif PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME planted
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/planted)
+target_link_libraries(plantedgif PRIVATE hrefgf32_api)
+
+whirlix_test(Memory_test winapi)
+whirlix_test(Gdi_test winapi)
+whirlix_test(Library_test winapi Qt6::Core)
+target_compile_definitions(Library_test PRIVATE PLANTED_LIBRARY="$<TARGET_FILE:plantedgif>")
+add_dependencies(Library_test hrefgf32 plantedgif)
+
+whirlix_test(Bitmap_test vcl)
+whirlix_test(MemoryStream_test vcl)
