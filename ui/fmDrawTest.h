@@ -37,6 +37,9 @@ public:
   TLabel* Label5;
   TImage* TetraBox;
 
+  // The engine, created by FormCreate.
+  TTetra* Engine() const { return Tetra; }
+
   // The help that a right button press over the drawing shows.
   static const std::string kHelpText;
 

@@ -1,0 +1,83 @@
+// Opening addresses: what the shell is asked, and that an address reaches the desktop's handler
+// exactly as given, without passing through a command shell.
+#include "ShellOpen.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TCall {
+  HWND Owner;
+  std::string Verb, File, Parameters, Directory;
+  int32_t Show;
+};
+std::vector<TCall> gCalls;
+
+HINSTANCE Record(HWND owner, const char* verb, const char* file, const char* params, const char* dir, int32_t show) {
+  gCalls.push_back({owner, verb, file, params, dir, show});
+  return SE_ERR_FNF;
+}
+
+TEST(ShellOpen, VerbFileAndEmptyStringsReachTheShell) {
+  const TShellExecute old = SetShellExecute(Record);
+  gCalls.clear();
+  ShellOpen("", "https://example.org/a");
+  ShellOpen("print", "report.txt");
+  OpenURL("");
+  SetShellExecute(old);
+  ASSERT_EQ(gCalls.size(), 3u);
+  EXPECT_EQ(gCalls[0].Verb, "open");  // an empty verb means open
+  EXPECT_EQ(gCalls[0].File, "https://example.org/a");
+  EXPECT_EQ(gCalls[1].Verb, "print");
+  EXPECT_EQ(gCalls[1].File, "report.txt");
+  EXPECT_EQ(gCalls[2].Verb, "open");
+  EXPECT_EQ(gCalls[2].File, "");
+  for (const TCall& c : gCalls) {
+    EXPECT_EQ(c.Parameters, "");
+    EXPECT_EQ(c.Directory, "");
+    EXPECT_EQ(c.Show, SW_SHOWNORMAL);
+  }
+}
+
+TEST(ShellExecute, FailuresAreAnsweredNotThrown) {
+  EXPECT_LT(ShellExecuteA(0, "print", "https://example.org", "", "", SW_SHOWNORMAL), 33u);
+  EXPECT_LT(ShellExecuteA(0, "open", "", "", "", SW_SHOWNORMAL), 33u);
+  EXPECT_LT(ShellExecuteA(0, "open", nullptr, "", "", SW_SHOWNORMAL), 33u);
+  EXPECT_LT(ShellExecuteA(0, "open", "no scheme at all", "", "", SW_SHOWNORMAL), 33u);
+}
+
+TEST(ShellExecute, TheAddressReachesTheHandlerUnchanged) {
+  // The desktop's handler is a script that writes down the address it is given.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString script = dir.filePath("browser.sh");
+  const QString record = dir.filePath("opened.txt");
+  const QString planted = dir.filePath("planted");
+  {
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n").toUtf8());
+  }
+  QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("BROWSER", script.toUtf8());
+  const std::string address = "https://example.org/page?a=1&b=2;touch%20" + planted.toStdString() + "#$(touch " +
+                              planted.toStdString() + ")";
+  const HINSTANCE result = ShellExecuteA(0, "open", address.c_str(), "", "", SW_SHOWNORMAL);
+  qunsetenv("BROWSER");
+  ASSERT_GE(result, 33u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(record).size() > 0; }, 5000));
+  QFile f(record);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QUrl opened(QString::fromUtf8(f.readAll()));
+  EXPECT_EQ(opened, QUrl(QString::fromStdString(address)));
+  EXPECT_FALSE(QFile::exists(planted)) << "nothing in the address was run";
+}
+
+}  // namespace

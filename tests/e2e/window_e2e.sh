@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The real program on a virtual X display, driven with real X events: the figure shows, space
+# stops and restarts it, "m" three times leaves the four lines through the centre, and a right
+# click opens the help window.
+set -euo pipefail
+
+PROGRAM=${1:?usage: window_e2e.sh path/to/whirlix}
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -n "${KEEP_WORK:-}" ] && echo "kept $WORK" || rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$WORK/xvfb.log" ] && sed "s/^/xvfb: /" "$WORK/xvfb.log" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool import /usr/bin/python3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
+done
+
+# Xvfb picks a free display itself and tells its number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$WORK/display")"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+
+mkdir -p "$WORK/runtime" && chmod 700 "$WORK/runtime"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+unset QT_QPA_PLATFORM
+(cd "$WORK" && exec "$PROGRAM") >"$WORK/program.log" 2>&1 &
+PIDS+=($!)
+PROGRAM_PID=$!
+
+WINDOW=""
+for _ in $(seq 100); do
+  WINDOW=$(xdotool search --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
+  [ -n "$WINDOW" ] && break
+  sleep 0.1
+done
+[ -n "$WINDOW" ] || fail "the window did not appear: $(cat "$WORK/program.log")"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT
+
+shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
+key() { xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true; xdotool key --window "$WINDOW" "$@"; }
+
+# Counts of black pixels and of label colours, the centre pixel, and whether two shots differ.
+analyse() {
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+from PIL import Image, ImageChops
+cmd = sys.argv[1]
+if cmd == "colours":
+    im = Image.open(sys.argv[2]).convert("RGB")
+    w, h = im.size
+    px = im.load()
+    want = {"black": (0, 0, 0), "blue": (0, 0, 255), "red": (255, 0, 0), "green": (0, 128, 0)}
+    counts = {k: 0 for k in want}
+    for y in range(0, h - 30):  # above the link labels
+        for x in range(w):
+            for k, c in want.items():
+                if px[x, y] == c:
+                    counts[k] += 1
+    print(" ".join(f"{k}={v}" for k, v in counts.items()))
+elif cmd == "differ":
+    a = Image.open(sys.argv[2]).convert("RGB")
+    b = Image.open(sys.argv[3]).convert("RGB")
+    print("yes" if ImageChops.difference(a, b).getbbox() else "no")
+elif cmd == "radial":
+    # The share (in percent) of black pixels lying on at most four lines through the figure's
+    # centre, which sits at (height/2, height/2); pixels near the centre say nothing and are left out.
+    import math
+    im = Image.open(sys.argv[2]).convert("RGB")
+    w, h = im.size
+    px = im.load()
+    c = h // 2
+    bins = [0] * 90
+    total = 0
+    for y in range(0, h - 30):
+        for x in range(w):
+            if px[x, y] == (0, 0, 0) and math.hypot(x - c, y - c) > 15:
+                a = math.degrees(math.atan2(y - c, x - c)) % 180.0
+                bins[int(a // 2) % 90] += 1
+                total += 1
+    best = 0
+    taken = set()
+    for _ in range(4):
+        i = max((j for j in range(90) if j not in taken), key=lambda j: bins[j] + bins[(j + 1) % 90] + bins[j - 1])
+        for j in (i - 1, i, (i + 1) % 90):
+            if j % 90 not in taken:
+                best += bins[j % 90]
+                taken.add(j % 90)
+    print(int(100 * best / total) if total else 0)
+PY
+}
+
+# 1. The figure: black edges and the coloured labels of the first tetrahedron.
+shot start
+read -r BLACK BLUE RED GREEN <<<"$(analyse colours "$WORK/start.png" | sed 's/[a-z]*=//g')"
+echo "start: black=$BLACK blue=$BLUE red=$RED green=$GREEN"
+[ "$BLACK" -gt 300 ] || fail "no black edges on the screen"
+[ "$BLUE" -gt 5 ] && [ "$RED" -gt 5 ] && [ "$GREEN" -gt 5 ] || fail "the coloured labels are missing"
+RADIAL0=$(analyse radial "$WORK/start.png")
+echo "start: ${RADIAL0}% of the edges on lines through the centre"
+[ "$RADIAL0" -lt 80 ] || fail "the first figure looks like lines through the centre"
+
+# 2. It moves; space stops it; space starts it again.
+sleep 0.3; shot moving
+[ "$(analyse differ "$WORK/start.png" "$WORK/moving.png")" = yes ] || fail "the figure does not move"
+key space; sleep 0.4; shot paused1; sleep 0.5; shot paused2
+[ "$(analyse differ "$WORK/paused1.png" "$WORK/paused2.png")" = no ] || fail "space did not stop the figure"
+key space; sleep 0.5; shot resumed
+[ "$(analyse differ "$WORK/paused2.png" "$WORK/resumed.png")" = yes ] || fail "space did not start it again"
+
+# 3. "m" three times: the four lines through the centre alone.
+key m m m; sleep 0.5; shot diagonals
+RADIAL3=$(analyse radial "$WORK/diagonals.png")
+echo "after m m m: ${RADIAL3}% of the edges on lines through the centre"
+[ "$RADIAL3" -ge 85 ] || fail "m m m did not leave the four lines through the centre alone"
+
+# 4. A right click over the drawing opens the help window.
+xdotool mousemove --window "$WINDOW" 200 150 click 3
+HELP=""
+for _ in $(seq 50); do
+  HELP=$(xdotool search --name '^Whirlix$' 2>/dev/null | head -1 || true)
+  [ -n "$HELP" ] && break
+  sleep 0.1
+done
+[ -n "$HELP" ] || fail "the right click opened no help window"
+kill -0 "$PROGRAM_PID" || fail "the program ended"
+echo "PASS: window under Xvfb"
