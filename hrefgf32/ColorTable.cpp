@@ -55,41 +55,80 @@ std::vector<TCount> Histogram(const uint32_t* pixels, size_t count) {
   return histogram;
 }
 
+// A box of the colour space: a run of the histogram, with the sums that give its mean and spread.
 struct TBox {
   size_t Begin;
   size_t End;
-  uint64_t Pixels;
-  int Longest;  // channel: 0 red, 1 green, 2 blue
-  int Range;    // of that channel
+  uint64_t Pixels = 0;
+  double Sum[3] = {0, 0, 0};
+  double SumSquares = 0;
+  double Error() const {  // pixel-weighted squared distance from the mean, over the three channels
+    return SumSquares - (Sum[0] * Sum[0] + Sum[1] * Sum[1] + Sum[2] * Sum[2]) / static_cast<double>(Pixels);
+  }
 };
 
 TBox MakeBox(const std::vector<TCount>& colors, size_t begin, size_t end) {
-  int low[3] = {255, 255, 255};
-  int high[3] = {0, 0, 0};
-  uint64_t pixels = 0;
+  TBox box{begin, end};
   for (size_t i = begin; i < end; ++i) {
+    const double n = static_cast<double>(colors[i].Pixels);
     for (int c = 0; c < 3; ++c) {
-      low[c] = std::min(low[c], Channel(colors[i].Rgb, c));
-      high[c] = std::max(high[c], Channel(colors[i].Rgb, c));
+      const double v = Channel(colors[i].Rgb, c);
+      box.Sum[c] += n * v;
+      box.SumSquares += n * v * v;
     }
-    pixels += colors[i].Pixels;
-  }
-  TBox box{begin, end, pixels, 0, high[0] - low[0]};
-  for (int c = 1; c < 3; ++c) {
-    if (high[c] - low[c] > box.Range) {
-      box.Longest = c;
-      box.Range = high[c] - low[c];
-    }
+    box.Pixels += colors[i].Pixels;
   }
   return box;
 }
 
-uint32_t MeanColor(const std::vector<TCount>& colors, const TBox& box) {
-  uint64_t sum[3] = {0, 0, 0};
+// The channel along which the box's colours spread most.
+int WidestChannel(const TBox& box, const std::vector<TCount>& colors) {
+  double spread[3] = {0, 0, 0};
   for (size_t i = box.Begin; i < box.End; ++i)
-    for (int c = 0; c < 3; ++c) sum[c] += static_cast<uint64_t>(Channel(colors[i].Rgb, c)) * colors[i].Pixels;
+    for (int c = 0; c < 3; ++c) {
+      const double d = Channel(colors[i].Rgb, c) - box.Sum[c] / static_cast<double>(box.Pixels);
+      spread[c] += static_cast<double>(colors[i].Pixels) * d * d;
+    }
+  return spread[0] >= spread[1] ? (spread[0] >= spread[2] ? 0 : 2) : (spread[1] >= spread[2] ? 1 : 2);
+}
+
+// Sorts the box along its widest channel and gives the place to cut it where the two halves
+// together keep the least squared error; each half keeps at least one colour.
+size_t BestCut(const TBox& box, std::vector<TCount>& colors) {
+  const int channel = WidestChannel(box, colors);
+  std::sort(colors.begin() + box.Begin, colors.begin() + box.End,
+            [channel](const TCount& a, const TCount& b) { return Channel(a.Rgb, channel) < Channel(b.Rgb, channel); });
+  TBox low{box.Begin, box.Begin};
+  size_t best = box.Begin + 1;
+  double bestError = -1;
+  for (size_t cut = box.Begin + 1; cut < box.End; ++cut) {
+    const TCount& moved = colors[cut - 1];
+    const double n = static_cast<double>(moved.Pixels);
+    for (int c = 0; c < 3; ++c) {
+      const double v = Channel(moved.Rgb, c);
+      low.Sum[c] += n * v;
+      low.SumSquares += n * v * v;
+    }
+    low.Pixels += moved.Pixels;
+    TBox high{cut, box.End};
+    high.Pixels = box.Pixels - low.Pixels;
+    for (int c = 0; c < 3; ++c) high.Sum[c] = box.Sum[c] - low.Sum[c];
+    high.SumSquares = box.SumSquares - low.SumSquares;
+    const double error = low.Error() + high.Error();
+    if (bestError < 0 || error < bestError) {
+      bestError = error;
+      best = cut;
+    }
+  }
+  return best;
+}
+
+uint32_t MeanColor(const TBox& box) {
   uint32_t rgb = 0;
-  for (int c = 0; c < 3; ++c) rgb |= static_cast<uint32_t>((sum[c] + box.Pixels / 2) / box.Pixels) << (16 - 8 * c);
+  for (int c = 0; c < 3; ++c) {
+    const auto v = static_cast<uint32_t>(box.Sum[c] / static_cast<double>(box.Pixels) + 0.5);
+    rgb |= (v > 255 ? 255 : v) << (16 - 8 * c);
+  }
   return rgb;
 }
 
@@ -121,31 +160,25 @@ std::vector<uint32_t> MedianCutColors(const uint32_t* pixels, size_t count, size
   if (histogram.empty() || colors == 0) return {};
   std::vector<TBox> boxes{MakeBox(histogram, 0, histogram.size())};
   while (boxes.size() < colors) {
-    // The box to cut: the one whose longest side, weighted by its pixels, is the longest.
+    // The box to cut: the one that strays most from its own mean.
     size_t pick = boxes.size();
-    uint64_t best = 0;
+    double worst = 0;
     for (size_t b = 0; b < boxes.size(); ++b) {
-      const uint64_t score = static_cast<uint64_t>(boxes[b].Range) * boxes[b].Pixels;
-      if (boxes[b].End - boxes[b].Begin >= 2 && boxes[b].Range > 0 && score > best) {
-        best = score;
+      const double error = boxes[b].Error();
+      if (boxes[b].End - boxes[b].Begin >= 2 && error > worst) {
+        worst = error;
         pick = b;
       }
     }
     if (pick == boxes.size()) break;  // every box is a single colour
     const TBox box = boxes[pick];
-    const int c = box.Longest;
-    std::sort(histogram.begin() + box.Begin, histogram.begin() + box.End,
-              [c](const TCount& a, const TCount& b) { return Channel(a.Rgb, c) < Channel(b.Rgb, c); });
-    // Cut where half the box's pixels lie below, keeping at least one colour on each side.
-    size_t cut = box.Begin + 1;
-    uint64_t below = histogram[box.Begin].Pixels;
-    while (cut < box.End - 1 && below * 2 < box.Pixels) below += histogram[cut++].Pixels;
+    const size_t cut = BestCut(box, histogram);
     boxes[pick] = MakeBox(histogram, box.Begin, cut);
     boxes.push_back(MakeBox(histogram, cut, box.End));
   }
   std::vector<uint32_t> table;
   table.reserve(boxes.size());
-  for (const TBox& box : boxes) table.push_back(MeanColor(histogram, box));
+  for (const TBox& box : boxes) table.push_back(MeanColor(box));
   return table;
 }
 

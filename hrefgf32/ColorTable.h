@@ -11,8 +11,10 @@
 // has more than limit of them.
 std::vector<uint32_t> OwnColors(const uint32_t* pixels, size_t count, size_t limit);
 
-// At most `colors` entries that stand for the picture's colours: the colour space is cut, box by
-// box, at the pixel-weighted median of the box's longest side, and each box gives its mean colour.
+// At most `colors` entries that stand for the picture's colours, by a median cut: the colour space
+// is cut box by box, always the box whose pixels stray most from its mean, across the channel along
+// which it spreads most, at the place that leaves the two halves the least squared error; each box
+// then gives its mean colour.
 std::vector<uint32_t> MedianCutColors(const uint32_t* pixels, size_t count, size_t colors);
 
 // Table index for a colour: the entry that equals it, else the nearest one (by the sum of squared

@@ -270,14 +270,16 @@ void TGifStreamWriter::Run() {
 }
 
 int16_t Encode(void* buffer, int32_t* size, const TCall& call, const char* coder) {
-  if (buffer == nullptr || size == nullptr || *size < 0 || call.LastFrame < 0 || call.ScreenWidth < 1 ||
+  if (size == nullptr) return kGifErrorArgument;
+  const int32_t capacity = *size;
+  *size = 0;  // until the GIF is whole
+  if (buffer == nullptr || capacity < 0 || call.LastFrame < 0 || call.ScreenWidth < 1 ||
       call.ScreenWidth > 65535 || call.ScreenHeight < 1 || call.ScreenHeight > 65535 || call.BitsPerPixel < 1 ||
       call.BitsPerPixel > 8 || call.Comments < 0 || call.LoopCount < 0 || call.LoopCount > 65535 ||
       call.Callback == nullptr || (call.Options & ~kGifOptionScreenTable) != 0)
     return kGifErrorArgument;
   if (coder == nullptr || std::strcmp(coder, "unilzw") != 0) return kGifErrorCoder;
-  TSink sink{static_cast<uint8_t*>(buffer), *size};
-  *size = 0;
+  TSink sink{static_cast<uint8_t*>(buffer), capacity};
   TGifStreamWriter writer(call, sink);
   writer.Run();
   *size = sink.Used;

@@ -16,3 +16,6 @@ add_dependencies(Library_test hrefgf32 plantedgif)
 
 whirlix_test(Bitmap_test vcl)
 whirlix_test(MemoryStream_test vcl)
+
+whirlix_test(hrefgf32_test winapi hrefgf32_api GIF::GIF)
+add_dependencies(hrefgf32_test hrefgf32)
