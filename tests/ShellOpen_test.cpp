@@ -54,10 +54,11 @@ TEST(ShellExecute, FailuresAreAnsweredNotThrown) {
 }
 
 TEST(ShellExecute, TheAddressReachesTheHandlerUnchanged) {
-  // The desktop's handler is a script that writes down the address it is given.
+  // The desktop's opener is a script that writes down the address it is given. (On the test's
+  // offscreen platform the desktop cannot open addresses itself, so the opener is started.)
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString script = dir.filePath("browser.sh");
+  const QString script = dir.filePath("xdg-open");
   const QString record = dir.filePath("opened.txt");
   const QString planted = dir.filePath("planted");
   {
@@ -66,11 +67,13 @@ TEST(ShellExecute, TheAddressReachesTheHandlerUnchanged) {
     f.write(("#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n").toUtf8());
   }
   QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("BROWSER", script.toUtf8());
-  const std::string address = "https://example.org/page?a=1&b=2;touch%20" + planted.toStdString() + "#$(touch " +
-                              planted.toStdString() + ")";
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", dir.path().toUtf8() + ":" + oldPath);
+  // A valid address that a command shell would take for commands.
+  const std::string address = "https://example.org/page?a=1&b=2;touch$IFS" + planted.toStdString() +
+                              "&c=$(touch$IFS" + planted.toStdString() + ")";
   const HINSTANCE result = ShellExecuteA(0, "open", address.c_str(), "", "", SW_SHOWNORMAL);
-  qunsetenv("BROWSER");
+  qputenv("PATH", oldPath);
   ASSERT_GE(result, 33u);
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(record).size() > 0; }, 5000));
   QFile f(record);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -298,6 +300,33 @@ TEST_F(WindowTest, TheScreenShowsTheFigureOverTheLabels) {
   const TColor link = ColorToRGB(clHighlight);
   EXPECT_GT(count(qRgb(GetRValue(link), GetGValue(link), GetBValue(link)), Form->Label1->geometry()), 5)
       << "the link labels show through";
+}
+
+TEST_F(WindowTest, StarSavesThePictureAsAGif) {
+  QTest::qWait(200);
+  QTest::keyClick(Form.get(), ' ');  // hold the picture still
+  const TState before = State();
+  QTest::keyClick(Form.get(), '*');
+  EXPECT_EQ(State(), before) << "the star is not an engine command";
+  ASSERT_TRUE(Messages.empty()) << Messages.front();
+  QImageReader reader(QStringLiteral("test.gif"));
+  const QImage saved = reader.read();
+  ASSERT_FALSE(saved.isNull()) << reader.errorString().toStdString();
+  const QImage picture = Form->TetraBox->Picture().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(saved.size(), picture.size());
+  const QImage savedRgb = saved.convertToFormat(QImage::Format_RGB32);
+  int differing = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) differing += savedRgb.pixel(x, y) != picture.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  // A second press replaces the file, and leaves nothing else beside it.
+  QTest::keyClick(Form.get(), 'm');
+  QTest::keyClick(Form.get(), ' ');
+  QTest::qWait(200);
+  QTest::keyClick(Form.get(), ' ');
+  QTest::keyClick(Form.get(), '*');
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{"test.gif"});
 }
 
 }  // namespace

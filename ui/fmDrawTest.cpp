@@ -5,6 +5,7 @@
 #include "Checked.h"
 #include "Dialogs.h"
 #include "ShellOpen.h"
+#include "Snapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,8 +132,11 @@ void TfmWhirlix::Label4MouseLeave(TObject* sender) {
   if (auto* label = dynamic_cast<TLabel*>(sender)) label->SetFontColor(clHighlight);
 }
 
+// The picture as it stands, as "test.gif" in the current folder. A failed snapshot leaves an
+// earlier file as it was and says why.
 void TfmWhirlix::MakeGifSnapshot() {
-  // The snapshot path is not built yet.
+  const std::string failure = WriteGifSnapshot(TetraBox->Picture(), "test.gif");
+  if (!failure.empty()) ShowMessage(failure);
 }
 
 void TfmWhirlix::keyPressEvent(QKeyEvent* event) {
