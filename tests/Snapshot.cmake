@@ -19,3 +19,12 @@ whirlix_test(MemoryStream_test vcl)
 
 whirlix_test(hrefgf32_test winapi hrefgf32_api GIF::GIF)
 add_dependencies(hrefgf32_test hrefgf32)
+
+# The unit against the recording stand-in, both in bin/spy/.
+add_library(gifspy MODULE GifLibrarySpy.cpp)
+set_target_properties(gifspy PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME hrefgf32
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/spy)
+target_link_libraries(gifspy PRIVATE winapi hrefgf32_api)
+whirlix_test(ILGifBmp_test gif)
+set_target_properties(ILGifBmp_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/spy)
+add_dependencies(ILGifBmp_test gifspy)
