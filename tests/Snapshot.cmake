@@ -28,3 +28,12 @@ target_link_libraries(gifspy PRIVATE winapi hrefgf32_api)
 whirlix_test(ILGifBmp_test gif)
 set_target_properties(ILGifBmp_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/spy)
 add_dependencies(ILGifBmp_test gifspy)
+
+# The snapshot command, with the real library (bin/) and with none (bin/nolib/).
+whirlix_test(Snapshot_test gif engine GIF::GIF)
+target_compile_definitions(Snapshot_test PRIVATE PLANTED_LIBRARY="$<TARGET_FILE:plantedgif>")
+add_dependencies(Snapshot_test hrefgf32 plantedgif)
+whirlix_test(SnapshotNoLibrary_test gif engine)
+set_target_properties(SnapshotNoLibrary_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/nolib)
+target_compile_definitions(SnapshotNoLibrary_test PRIVATE PLANTED_LIBRARY="$<TARGET_FILE:plantedgif>")
+add_dependencies(SnapshotNoLibrary_test plantedgif)
