@@ -1,6 +1,7 @@
 #include "ILGifBmp.h"
 
 #include "Errors.h"
+#include "FrameDib.h"
 
 #include <cstring>
 #include <exception>
@@ -40,7 +41,7 @@ int16_t ILBMP2GIF::FrameCallback(uint32_t* dib, uint16_t* left, uint16_t* top, u
   int32_t bits = 0;
   {
     ILTDib holder;
-    holder.SetDib(GlobalLock(CopyGlobal(f.Dib)));
+    holder.SetDib(GlobalLock(CopyDibHead(f.Dib)));
     bits = holder.BitCount();
   }
   *dib = f.Dib;

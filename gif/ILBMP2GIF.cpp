@@ -2,17 +2,19 @@
 
 #include "Checked.h"
 #include "Dialogs.h"
+#include "FrameDib.h"
 #include "Errors.h"
 #include "Gdi.h"
 #include "Release.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 namespace {
 
-// What a frame's DIB tells about it, read through a holder of a copy of the block, so the frame's
-// own block is never adopted (the holder frees what it holds).
+// What a frame's DIB tells about it, read through a holder of a copy of the block's head, so the
+// frame's own block is never adopted (the holder frees what it holds).
 struct TDibFacts {
   int32_t Size = 0;
   int32_t BitCount = 0;
@@ -21,7 +23,7 @@ struct TDibFacts {
 
 TDibFacts MeasureFrame(const TMyGifAnimation& frame) {
   ILTDib holder;
-  holder.SetDib(GlobalLock(ILBMP2GIF::CopyGlobal(frame.Dib)));
+  holder.SetDib(GlobalLock(CopyDibHead(frame.Dib)));
   TDibFacts facts;
   facts.Size = holder.DibSize();
   facts.NearestIndex = GetNearestPaletteIndex(holder.GetPalette(), ColorToRGB(frame.Color));
@@ -166,10 +168,35 @@ const TMyGifAnimation& ILBMP2GIF::Frame(int32_t index) const {
   return *FFrames[static_cast<size_t>(index)];
 }
 
+HGLOBAL CopyDibHead(HGLOBAL dib) {
+  if (dib == 0 || (GlobalFlags(dib) & GMEM_INVALID_HANDLE) != 0) return 0;
+  const auto* source = static_cast<const uint8_t*>(GlobalLock(dib));
+  if (source == nullptr) return 0;
+  const uint64_t size = GlobalSize(dib);
+  uint64_t head = size;
+  if (size >= sizeof(BITMAPINFOHEADER)) {
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, source, sizeof h);
+    const uint64_t colors = h.biClrUsed != 0 ? h.biClrUsed
+                            : (h.biBitCount == 24 || h.biBitCount == 32) ? 0
+                            : h.biBitCount < 31 ? uint64_t{1} << h.biBitCount
+                                                 : size;
+    head = std::min(size, sizeof h + 4 * colors);
+  }
+  const HGLOBAL copy = GlobalAlloc(GHND, std::max<uint64_t>(head, sizeof(BITMAPINFOHEADER)));
+  if (void* target = GlobalLock(copy)) {
+    std::memcpy(target, source, head);
+    GlobalUnlock(copy);
+  }
+  GlobalUnlock(dib);
+  return copy;
+}
+
 HGLOBAL ILBMP2GIF::CopyGlobal(HGLOBAL handle) {
   if (handle == 0 || (GlobalFlags(handle) & GMEM_INVALID_HANDLE) != 0) return 0;
   const SIZE_T size = GlobalSize(handle);
-  const HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  // Not zero-filled first: every byte is copied over at once.
+  const HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
   if (copy == 0) return 0;
   void* target = GlobalLock(copy);
   const void* source = GlobalLock(handle);

@@ -1,6 +1,7 @@
 #include "ColorTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -134,25 +135,38 @@ uint32_t MeanColor(const TBox& box) {
 
 }  // namespace
 
-std::vector<uint32_t> OwnColors(const uint32_t* pixels, size_t count, size_t limit) {
-  std::vector<uint32_t> table;
-  // Four times the limit in slots keeps the probes short; the limit is at most 256 here.
+TOwnColors::TOwnColors(size_t limit) : FLimit(limit), FLast(kNoKey) {
+  // Four slots a colour keeps the probes short; the limit is at most 256 here.
   size_t capacity = 16;
   while (capacity < limit * 4) capacity *= 2;
-  std::vector<uint32_t> keys(capacity, kNoKey);
-  uint32_t last = kNoKey;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t rgb = pixels[i] & 0x00FFFFFFu;
-    if (rgb == last) continue;  // pictures of few colours come in long runs
-    last = rgb;
-    size_t s = Slot(rgb, capacity - 1);
-    while (keys[s] != kNoKey && keys[s] != rgb) s = (s + 1) & (capacity - 1);
-    if (keys[s] == rgb) continue;
-    if (table.size() == limit) return {};
-    keys[s] = rgb;
-    table.push_back(rgb);
+  FKeys.assign(capacity, kNoKey);
+  FValues.assign(capacity, 0);
+}
+
+bool TOwnColors::Add(const uint32_t* pixels, size_t count, uint8_t* indexes) {
+  const size_t mask = FKeys.size() - 1;
+  size_t i = 0;
+  while (i < count) {
+    // Pictures of few colours come in long runs: a run takes the index of its colour at once.
+    size_t end = i;
+    while (end < count && (pixels[end] & 0x00FFFFFFu) == FLast) ++end;
+    std::memset(indexes + i, FLastIndex, end - i);
+    if (end == count) break;
+    const uint32_t rgb = pixels[end] & 0x00FFFFFFu;
+    size_t s = Slot(rgb, mask);
+    while (FKeys[s] != kNoKey && FKeys[s] != rgb) s = (s + 1) & mask;
+    if (FKeys[s] == kNoKey) {
+      if (FTable.size() == FLimit) return false;
+      FKeys[s] = rgb;
+      FValues[s] = static_cast<uint8_t>(FTable.size());
+      FTable.push_back(rgb);
+    }
+    FLast = rgb;
+    FLastIndex = FValues[s];
+    indexes[end] = FLastIndex;
+    i = end + 1;
   }
-  return table;
+  return true;
 }
 
 std::vector<uint32_t> MedianCutColors(const uint32_t* pixels, size_t count, size_t colors) {

@@ -7,9 +7,23 @@
 #include <cstdint>
 #include <vector>
 
-// The picture's own colours in the order in which they first appear, or an empty table when it
-// has more than limit of them.
-std::vector<uint32_t> OwnColors(const uint32_t* pixels, size_t count, size_t limit);
+// The picture's own colours, gathered in the order in which they first appear while each pixel
+// gets its index among them; it gives up once more than limit colours have come.
+class TOwnColors {
+public:
+  explicit TOwnColors(size_t limit);
+  // Indexes of count pixels; false when a colour beyond the limit came, and then nothing is certain.
+  bool Add(const uint32_t* pixels, size_t count, uint8_t* indexes);
+  const std::vector<uint32_t>& Table() const { return FTable; }
+
+private:
+  size_t FLimit;
+  std::vector<uint32_t> FTable;
+  std::vector<uint32_t> FKeys;  // kNoKey where free
+  std::vector<uint8_t> FValues;
+  uint32_t FLast;
+  uint8_t FLastIndex = 0;
+};
 
 // At most `colors` entries that stand for the picture's colours, by a median cut: the colour space
 // is cut box by box, always the box whose pixels stray most from its mean, across the channel along

@@ -1,4 +1,6 @@
 // IDDBtoDIB: a bitmap handle's pixels as a packed DIB of 4 or 8 bits in a new global memory block.
+// The bitmap is read a strip of rows at a time, so a picture of few colours is indexed in one pass
+// without a second full copy of its pixels.
 #include "ColorTable.h"
 #include "DibReader.h"
 #include "hrefgf32.h"
@@ -7,10 +9,11 @@
 #include "Memory.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace {
+
+constexpr int32_t kStripRows = 16;
 
 // A device context of the screen for as long as it is needed.
 class TScreenDC {
@@ -27,23 +30,34 @@ private:
   HDC FDC;
 };
 
-// The bitmap's pixels, rows top-down, 0x00RRGGBB; empty when the handle is no bitmap.
-std::vector<uint32_t> ReadPixels(HBITMAP bitmap, int32_t& width, int32_t& height) {
-  TScreenDC dc;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  if (dc.Get() == 0 || GetDIBits(dc.Get(), bitmap, 0, 0, nullptr, &info, DIB_RGB_COLORS) == 0) return {};
-  width = info.bmiHeader.biWidth;
-  height = info.bmiHeader.biHeight < 0 ? -info.bmiHeader.biHeight : info.bmiHeader.biHeight;
-  if (width < 1 || height < 1 || width > 65535 || height > 65535) return {};
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  if (GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) != height)
-    return {};
-  return pixels;
-}
+// The bitmap's rows, top-down, 0x00RRGGBB, as many at a time as asked.
+class TBitmapRows {
+public:
+  explicit TBitmapRows(HBITMAP bitmap) : FBitmap(bitmap) {
+    FInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    if (FDC.Get() == 0 || GetDIBits(FDC.Get(), bitmap, 0, 0, nullptr, &FInfo, DIB_RGB_COLORS) == 0) return;
+    FWidth = FInfo.bmiHeader.biWidth;
+    FHeight = FInfo.bmiHeader.biHeight < 0 ? -FInfo.bmiHeader.biHeight : FInfo.bmiHeader.biHeight;
+    FInfo.bmiHeader.biHeight = -FHeight;
+    FInfo.bmiHeader.biBitCount = 32;
+    FInfo.bmiHeader.biCompression = BI_RGB;
+  }
+  bool Valid() const { return FWidth >= 1 && FHeight >= 1 && FWidth <= 65535 && FHeight <= 65535; }
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+  // Rows first.. first + rows - 1 into pixels; false when the bitmap would not give them.
+  bool Read(int32_t first, int32_t rows, uint32_t* pixels) {
+    return GetDIBits(FDC.Get(), FBitmap, static_cast<UINT>(first), static_cast<UINT>(rows), pixels, &FInfo,
+                     DIB_RGB_COLORS) == rows;
+  }
+
+private:
+  TScreenDC FDC;
+  HBITMAP FBitmap;
+  BITMAPINFO FInfo{};
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+};
 
 // The palette's colours when it has entries and no more than limit of them, else nothing.
 std::vector<uint32_t> PaletteColors(HPALETTE palette, size_t limit) {
@@ -58,14 +72,74 @@ std::vector<uint32_t> PaletteColors(HPALETTE palette, size_t limit) {
   return colors;
 }
 
-HGLOBAL PackDib(const std::vector<uint32_t>& pixels, int32_t width, int32_t height, int32_t bits,
-                TColorMapper& mapper) {
-  const std::vector<uint32_t>& table = mapper.Table();
+// Each pixel's index into the table, by the nearest entry; false when the bitmap would not give its rows.
+bool MapToTable(TBitmapRows& rows, TColorMapper& mapper, std::vector<uint8_t>& indexes) {
+  const auto width = static_cast<size_t>(rows.Width());
+  std::vector<uint32_t> strip(width * kStripRows);
+  uint32_t lastRgb = 0xFFFFFFFFu;
+  uint8_t lastIndex = 0;
+  for (int32_t y = 0; y < rows.Height(); y += kStripRows) {
+    const int32_t n = rows.Height() - y < kStripRows ? rows.Height() - y : kStripRows;
+    if (!rows.Read(y, n, strip.data())) return false;
+    uint8_t* out = indexes.data() + static_cast<size_t>(y) * width;
+    for (size_t i = 0; i < width * n; ++i) {
+      const uint32_t rgb = strip[i] & 0x00FFFFFFu;
+      if (rgb != lastRgb) {
+        lastRgb = rgb;
+        lastIndex = mapper.Index(rgb);
+      }
+      out[i] = lastIndex;
+    }
+  }
+  return true;
+}
+
+// The picture's own colours and indexes; false when it has more colours than the limit.
+bool OwnColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>& table, std::vector<uint8_t>& indexes,
+                     bool& readFailed) {
+  const auto width = static_cast<size_t>(rows.Width());
+  std::vector<uint32_t> strip(width * kStripRows);
+  TOwnColors own(limit);
+  for (int32_t y = 0; y < rows.Height(); y += kStripRows) {
+    const int32_t n = rows.Height() - y < kStripRows ? rows.Height() - y : kStripRows;
+    if (!rows.Read(y, n, strip.data())) {
+      readFailed = true;
+      return false;
+    }
+    if (!own.Add(strip.data(), width * n, indexes.data() + static_cast<size_t>(y) * width)) return false;
+  }
+  table = own.Table();
+  return true;
+}
+
+// A median cut of all the picture's colours, each pixel taking its nearest entry.
+bool ReducedColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>& table,
+                         std::vector<uint8_t>& indexes) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(rows.Width()) * rows.Height());
+  if (!rows.Read(0, rows.Height(), pixels.data())) return false;
+  table = MedianCutColors(pixels.data(), pixels.size(), limit);
+  TColorMapper mapper(table);
+  uint32_t lastRgb = 0xFFFFFFFFu;
+  uint8_t lastIndex = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t rgb = pixels[i] & 0x00FFFFFFu;
+    if (rgb != lastRgb) {
+      lastRgb = rgb;
+      lastIndex = mapper.Index(rgb);
+    }
+    indexes[i] = lastIndex;
+  }
+  return true;
+}
+
+// The packed block: header, table, then the rows bottom-up, each padded with zeros to whole words.
+HGLOBAL PackDib(int32_t width, int32_t height, int32_t bits, const std::vector<uint32_t>& table,
+                const std::vector<uint8_t>& indexes) {
   const size_t stride = DibStride(width, bits);
   const uint64_t imageBytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
   const uint64_t headerBytes = sizeof(BITMAPINFOHEADER) + 4 * table.size();
   if (imageBytes > 0x7FFFFFFFu - headerBytes) return 0;
-  const HGLOBAL block = GlobalAlloc(GHND, static_cast<SIZE_T>(headerBytes + imageBytes));
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(headerBytes + imageBytes));
   auto* data = static_cast<uint8_t*>(GlobalLock(block));
   if (data == nullptr) {
     GlobalFree(block);
@@ -86,22 +160,14 @@ HGLOBAL PackDib(const std::vector<uint32_t>& pixels, int32_t width, int32_t heig
                     static_cast<uint8_t>(table[i] >> 16), 0};
     std::memcpy(data + sizeof h + 4 * i, &q, sizeof q);
   }
-  uint8_t* rows = data + headerBytes;
-  uint32_t lastRgb = 0xFFFFFFFFu;
-  uint8_t lastIndex = 0;
   for (int32_t y = 0; y < height; ++y) {
-    const uint32_t* source = pixels.data() + static_cast<size_t>(y) * width;
-    uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * stride;
-    for (int32_t x = 0; x < width; ++x) {
-      const uint32_t rgb = source[x] & 0x00FFFFFFu;
-      if (rgb != lastRgb) {
-        lastRgb = rgb;
-        lastIndex = mapper.Index(rgb);
-      }
-      if (bits == 8)
-        row[x] = lastIndex;
-      else
-        row[x / 2] |= static_cast<uint8_t>((x % 2 == 0) ? lastIndex << 4 : lastIndex);
+    const uint8_t* source = indexes.data() + static_cast<size_t>(y) * width;
+    uint8_t* row = data + headerBytes + static_cast<size_t>(height - 1 - y) * stride;
+    std::memset(row, 0, stride);
+    if (bits == 8) {
+      std::memcpy(row, source, static_cast<size_t>(width));
+    } else {
+      for (int32_t x = 0; x < width; ++x) row[x / 2] |= static_cast<uint8_t>(x % 2 == 0 ? source[x] << 4 : source[x]);
     }
   }
   GlobalUnlock(block);
@@ -110,16 +176,21 @@ HGLOBAL PackDib(const std::vector<uint32_t>& pixels, int32_t width, int32_t heig
 
 HGLOBAL DibFromBitmap(HBITMAP bitmap, HPALETTE palette, int32_t bits) {
   if (bits != 4 && bits != 8) return 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  const std::vector<uint32_t> pixels = ReadPixels(bitmap, width, height);
-  if (pixels.empty()) return 0;
+  TBitmapRows rows(bitmap);
+  if (!rows.Valid()) return 0;
   const size_t limit = size_t{1} << bits;
+  std::vector<uint8_t> indexes(static_cast<size_t>(rows.Width()) * rows.Height());
   std::vector<uint32_t> table = PaletteColors(palette, limit);
-  if (table.empty()) table = OwnColors(pixels.data(), pixels.size(), limit);
-  if (table.empty()) table = MedianCutColors(pixels.data(), pixels.size(), limit);
-  TColorMapper mapper(std::move(table));
-  return PackDib(pixels, width, height, bits, mapper);
+  if (!table.empty()) {
+    TColorMapper mapper(table);
+    if (!MapToTable(rows, mapper, indexes)) return 0;
+  } else {
+    bool readFailed = false;
+    if (!OwnColorIndexes(rows, limit, table, indexes, readFailed)) {
+      if (readFailed || !ReducedColorIndexes(rows, limit, table, indexes)) return 0;
+    }
+  }
+  return PackDib(rows.Width(), rows.Height(), bits, table, indexes);
 }
 
 }  // namespace

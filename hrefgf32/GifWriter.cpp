@@ -220,16 +220,16 @@ void TGifStreamWriter::PutPixels(const TLockedDib& dib, const TFrameValues& v, i
   std::vector<GifPixelType> line(v.Width);
   const auto putRow = [&](int32_t y) {
     const uint8_t* row = dib.Row(y);
-    for (int32_t x = 0; x < v.Width; ++x) {
-      int index;
-      switch (dib.Bits()) {
-        case 8: index = row[x]; break;
-        case 4: index = (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F; break;
-        default: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
-      }
-      if (index >= tableSize) throw TGifFailure{kGifErrorPixel};
-      line[x] = static_cast<GifPixelType>(index);
+    if (dib.Bits() == 8) {
+      std::memcpy(line.data(), row, v.Width);
+    } else {
+      for (int32_t x = 0; x < v.Width; ++x)
+        line[x] = static_cast<GifPixelType>(dib.Bits() == 4 ? ((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F)
+                                                            : (row[x / 8] >> (7 - x % 8)) & 1);
     }
+    GifPixelType highest = 0;
+    for (int32_t x = 0; x < v.Width; ++x) highest = line[x] > highest ? line[x] : highest;
+    if (highest >= tableSize) throw TGifFailure{kGifErrorPixel};
     // giflib masks the line in place: it gets a private copy every time.
     Check(EGifPutLine(FGif, line.data(), v.Width));
   };

@@ -4,7 +4,7 @@
 
 # A library that marks the current folder when loaded; tests plant it where it must never be loaded.
 add_library(plantedgif MODULE PlantedLibrary.cpp)
-set_target_properties(plantedgif PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME planted
+set_target_properties(plantedgif PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME planted AUTOMOC OFF
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/planted)
 target_link_libraries(plantedgif PRIVATE hrefgf32_api)
 
@@ -22,7 +22,7 @@ add_dependencies(hrefgf32_test hrefgf32)
 
 # The unit against the recording stand-in, both in bin/spy/.
 add_library(gifspy MODULE GifLibrarySpy.cpp)
-set_target_properties(gifspy PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME hrefgf32
+set_target_properties(gifspy PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME hrefgf32 AUTOMOC OFF
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/spy)
 target_link_libraries(gifspy PRIVATE winapi hrefgf32_api)
 whirlix_test(ILGifBmp_test gif)

@@ -1,5 +1,7 @@
 #include "Bitmap.h"
 
+#include "ImageBitmap.h"
+
 #include <vector>
 
 TBitmap::~TBitmap() { ReleaseHandles(); }
@@ -10,11 +12,8 @@ void TBitmap::Assign(const QImage& picture) {
 }
 
 HBITMAP TBitmap::Handle() {
-  if (FHandle == 0 && !FImage.isNull()) {
-    // 32-bit rows are whole words, just as the handle's bitmap keeps them.
-    const QImage rows = FImage.convertToFormat(QImage::Format_RGB32);
-    FHandle = CreateBitmap(rows.width(), rows.height(), 1, 32, rows.constBits());
-  }
+  // The handle's bitmap shares the picture's pixels.
+  if (FHandle == 0 && !FImage.isNull()) FHandle = CreateImageBitmap(FImage);
   return FHandle;
 }
 

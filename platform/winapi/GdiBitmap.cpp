@@ -1,5 +1,6 @@
 // Device-dependent bitmaps: the pixels behind a bitmap handle, read out as device-independent rows.
 #include "GdiObjects.h"
+#include "ImageBitmap.h"
 
 #include <cstring>
 
@@ -7,19 +8,27 @@ namespace {
 
 constexpr int32_t kMaxSide = 32767;
 
+bool SideFits(int32_t side) { return side >= 1 && side <= kMaxSide; }
+
 }  // namespace
 
+HBITMAP CreateImageBitmap(const QImage& picture) {
+  if (!SideFits(picture.width()) || !SideFits(picture.height())) return 0;
+  return GdiObjects().Add(TBitmapObject{picture.convertToFormat(QImage::Format_RGB32)});
+}
+
 extern "C" HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT bitCount, const void* bits) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || planes != 1 || bitCount != 32) return 0;
-  TBitmapObject object;
-  object.Width = width;
-  object.Height = height;
-  object.Pixels.assign(static_cast<size_t>(width) * height, 0);
-  if (bits != nullptr) {
-    const auto* source = static_cast<const uint32_t*>(bits);
-    for (size_t i = 0; i < object.Pixels.size(); ++i) object.Pixels[i] = source[i] & 0x00FFFFFFu;
+  if (!SideFits(width) || !SideFits(height) || planes != 1 || bitCount != 32) return 0;
+  QImage pixels(width, height, QImage::Format_RGB32);
+  if (pixels.isNull()) return 0;
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int32_t y = 0; y < height; ++y) {
+    if (bits != nullptr)
+      std::memcpy(pixels.scanLine(y), static_cast<const uint8_t*>(bits) + rowBytes * y, rowBytes);
+    else
+      std::memset(pixels.scanLine(y), 0, rowBytes);
   }
-  return GdiObjects().Add(std::move(object));
+  return GdiObjects().Add(TBitmapObject{std::move(pixels)});
 }
 
 extern "C" int32_t GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
@@ -30,30 +39,33 @@ extern "C" int32_t GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, voi
   return GdiObjects().With(bitmap, int32_t{0}, [&](TGdiObject& object) -> int32_t {
     auto* b = std::get_if<TBitmapObject>(&object);
     if (b == nullptr) return 0;
+    const int32_t width = b->Pixels.width();
+    const int32_t height = b->Pixels.height();
     if (bits == nullptr) {
       if (h.biBitCount != 0) return 0;
-      h.biWidth = b->Width;
-      h.biHeight = b->Height;
+      h.biWidth = width;
+      h.biHeight = height;
       h.biPlanes = 1;
       h.biBitCount = 32;
       h.biCompression = BI_RGB;
-      h.biSizeImage = static_cast<uint32_t>(b->Width) * 4u * static_cast<uint32_t>(b->Height);
+      h.biSizeImage = static_cast<uint32_t>(width) * 4u * static_cast<uint32_t>(height);
       h.biClrUsed = 0;
       h.biClrImportant = 0;
-      return b->Height;
+      return height;
     }
     const bool topDown = h.biHeight < 0;
-    const int64_t height = topDown ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
-    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biWidth != b->Width || height != b->Height ||
-        start >= static_cast<UINT>(b->Height))
+    const int64_t asked = topDown ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biWidth != width || asked != height ||
+        start >= static_cast<UINT>(height))
       return 0;
-    const UINT n = lines < b->Height - start ? lines : b->Height - start;
+    const UINT n = lines < height - start ? lines : height - start;
     auto* out = static_cast<uint32_t*>(bits);
     for (UINT i = 0; i < n; ++i) {
       const UINT scan = start + i;  // the DIB's own row order
-      const int32_t row = topDown ? static_cast<int32_t>(scan) : b->Height - 1 - static_cast<int32_t>(scan);
-      std::memcpy(out + static_cast<size_t>(i) * b->Width, b->Pixels.data() + static_cast<size_t>(row) * b->Width,
-                  static_cast<size_t>(b->Width) * 4);
+      const int32_t row = topDown ? static_cast<int32_t>(scan) : height - 1 - static_cast<int32_t>(scan);
+      const auto* source = reinterpret_cast<const uint32_t*>(b->Pixels.constScanLine(row));
+      uint32_t* target = out + static_cast<size_t>(i) * width;
+      for (int32_t x = 0; x < width; ++x) target[x] = source[x] & 0x00FFFFFFu;  // the fourth byte reads as 0
     }
     return static_cast<int32_t>(n);
   });

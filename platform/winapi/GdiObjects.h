@@ -5,6 +5,8 @@
 #include "Gdi.h"
 #include "HandleTable.h"
 
+#include <QImage>
+
 #include <variant>
 #include <vector>
 
@@ -12,10 +14,10 @@ struct TPaletteObject {
   std::vector<PALETTEENTRY> Entries;
 };
 
+// The pixels are a 32-bit picture, shared with whoever made the bitmap from one: a picture is
+// copied only when one of its holders changes it.
 struct TBitmapObject {
-  int32_t Width = 0;
-  int32_t Height = 0;
-  std::vector<uint32_t> Pixels;  // top-down rows, 0x00RRGGBB
+  QImage Pixels;  // Format_RGB32
 };
 
 using TGdiObject = std::variant<TPaletteObject, TBitmapObject>;
