@@ -212,6 +212,11 @@ void TGifStreamWriter::PutFrame(const TFrameValues& v) {
   }
   TColorMap map = FrameMap(dib, v.LastColorIndex);
   const bool own = !FScreenMap || v.OwnTable != 0 || !SameMap(map.get(), FScreenMap.get());
+  if (!own && FGif->Image.ColorMap != nullptr) {
+    // giflib forgets the last frame's table, without freeing it, when a frame brings none.
+    GifFreeMapObject(FGif->Image.ColorMap);
+    FGif->Image.ColorMap = nullptr;
+  }
   Check(EGifPutImageDesc(FGif, v.Left, v.Top, v.Width, v.Height, v.Interlace != 0, own ? map.get() : nullptr));
   PutPixels(dib, v, map->ColorCount);
 }

@@ -558,6 +558,23 @@ TEST_F(GifStream, WithoutTheScreenTableEveryFrameCarriesItsOwn) {
   EXPECT_EQ(gif.Frames[0].Rgb, ColoursOf(Pattern(4, 4, 5), kFive));
 }
 
+// The call as the component makes it: a global memory block of exactly the capacity, so that a
+// build with the address checker catches a single byte written past it.
+int16_t EncodeIntoBlock(TScript& script, const TCallArgs& a, int32_t& size) {
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(a.Capacity));
+  void* buffer = GlobalLock(block);
+  std::vector<uint8_t> spare(1);  // a capacity of 0 has no block: the library still gets an address
+  size = a.Capacity;
+  const int16_t code = Library().Stream(buffer != nullptr ? buffer : spare.data(), &size,
+                                        static_cast<int16_t>(script.Frames.size() - 1), a.ScreenWidth,
+                                        a.ScreenHeight, a.Background, a.Bits,
+                                        static_cast<int32_t>(script.Comments.size()), a.LoopCount, ScriptCallback,
+                                        &script, a.Coder, a.Options);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return code;
+}
+
 TEST_F(GifStream, TooSmallABufferGivesANegativeCodeAndNothingPastIt) {
   AddFrame(40, 30, 8, kFive, Pattern(40, 30, 5));
   TCallArgs args;
@@ -572,6 +589,9 @@ TEST_F(GifStream, TooSmallABufferGivesANegativeCodeAndNothingPastIt) {
     EXPECT_EQ(e.Code, kGifErrorCapacity) << capacity;
     EXPECT_EQ(e.Size, 0) << capacity;
     EXPECT_TRUE(e.GuardIntact) << capacity;
+    int32_t size = 0;
+    EXPECT_EQ(EncodeIntoBlock(FScript, args, size), kGifErrorCapacity) << capacity;
+    EXPECT_EQ(size, 0) << capacity;
   }
   args.Capacity = size;  // exactly enough
   const TEncoded exact = Encode(FScript, args);
@@ -612,7 +632,10 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"LoopTooLarge", kGifErrorArgument, [](TScript&, TCallArgs& a) { a.LoopCount = 65536; }},
         TErrorCase{"Refused", kGifErrorCallback, [](TScript& s, TCallArgs&) { s.FrameAnswer = -100; }},
         TErrorCase{"Thrown", kGifErrorInternal, [](TScript& s, TCallArgs&) { s.Throw = true; }},
-        TErrorCase{"NoDib", kGifErrorDib, [](TScript& s, TCallArgs&) { s.Frames[0].Dib = 0; }},
+        TErrorCase{"NoDib", kGifErrorDib, [](TScript& s, TCallArgs&) {
+                     GlobalFree(s.Frames[0].Dib);
+                     s.Frames[0].Dib = 0;
+                   }},
         TErrorCase{"OffTheScreen", kGifErrorFrameValue, [](TScript& s, TCallArgs&) { s.Frames[0].Left = 1; }},
         TErrorCase{"LargerThanItsDib", kGifErrorFrameValue, [](TScript& s, TCallArgs& a) {
                      a.ScreenWidth = 9;
