@@ -89,9 +89,10 @@ TfmWhirlix::TfmWhirlix() {
   FormResize();
 }
 
+TfmWhirlix::~TfmWhirlix() = default;
+
 void TfmWhirlix::FormCreate() {
-  // The engine lives as long as the program; the window owns its timer.
-  Tetra = new TTetra(fmWhirlix, TetraBox, TetraBox->Canvas(), 4, 0.0L, 0.0L);
+  Tetra = std::make_unique<TTetra>(fmWhirlix, TetraBox, TetraBox->Canvas(), 4, 0.0L, 0.0L);
 }
 
 // One row at the foot of the client area: three labels from the left, two from the right.

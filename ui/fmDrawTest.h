@@ -8,11 +8,13 @@
 #include "Image.h"
 #include "Label.h"
 
+#include <memory>
 #include <string>
 
 class TfmWhirlix : public TCustomForm, public TForm {
 public:
   TfmWhirlix();
+  ~TfmWhirlix() override;
 
   void FormCreate() override;
   void FormResize();
@@ -38,7 +40,7 @@ public:
   TImage* TetraBox;
 
   // The engine, created by FormCreate.
-  TTetra* Engine() const { return Tetra; }
+  TTetra* Engine() const { return Tetra.get(); }
 
   // The help that a right button press over the drawing shows.
   static const std::string kHelpText;
@@ -50,7 +52,9 @@ protected:
   bool focusNextPrevChild(bool next) override;
 
 private:
-  TTetra* Tetra = nullptr;
+  // Released with the window, before the window's components: its timer is released once, and no
+  // tick can reach an engine that is gone.
+  std::unique_ptr<TTetra> Tetra;
   bool FDoubleBuffered = false;
 };
 
