@@ -60,9 +60,10 @@ typedef uint32_t (HREFGF32_STDCALL *THrefDibFromBitmap)(uint32_t bitmap, uint32_
  *   interlace       (0) 1 stores the rows in four interlaced passes.
  *   userInput       (0) 1 asks a viewer to wait for the user before going on.
  *   lastColorIndex  (255) the highest colour-table entry the frame uses: at most this entry + 1 of
- *                   the DIB's colour table are written (padded with black to a power of two);
- *                   every pixel must index a written entry.
- *   sortedTable     (0) 1 marks the colour table as sorted by importance.
+ *                   the DIB's colour table are written, padded with black to a power of two (at
+ *                   least 2); every pixel must index an entry of the table so written.
+ *   sortedTable     (0) read for frame 0 only: 1 marks the screen's colour table as sorted by
+ *                   importance.
  *   controlSize     (0) 4 writes a graphic-control block before the frame, which carries
  *                   disposal, userInput, delay and transparency; 0 writes none, and these four
  *                   then keep the viewer's defaults (none, no wait, no delay, opaque).
@@ -77,9 +78,11 @@ typedef uint32_t (HREFGF32_STDCALL *THrefDibFromBitmap)(uint32_t bitmap, uint32_
  *   which it treats as NUL whatever is written there.
  * user: argument 11 of an_wtgifstreamdib, handed back unchanged.
  *
- * A looping animation: one query per frame; frame 0 gives the DIB with the screen's colour
- * table; each frame gives its place and size, disposal 1 (or 2 where the next frame is smaller),
- * controlSize 4 and its delay; argument 9 gives the number of repeats, 0 for ever. */
+ * A looping animation: a call with lastFrame n - 1 for n frames, options 1 and loopCount 0;
+ * frame 0 covers the screen and its DIB brings the screen's colour table; every frame answers
+ * its place and size (wholly on the screen), controlSize 4, its delay, and disposal 1 when the
+ * next frame is drawn over it or 2 when its area is to be cleared first; a frame with other
+ * colours than frame 0 gets its own table by itself. */
 typedef int16_t (HREFGF32_CDECL *THrefGifCallback)(
     uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height, uint8_t* disposal,
     uint8_t* interlace, uint8_t* userInput, uint8_t* lastColorIndex, uint8_t* sortedTable, uint8_t* controlSize,
@@ -107,8 +110,9 @@ enum {
  *                  before the first frame, an empty one none. Frame 0 is asked with
  *                  kGifRequestFrameAndComment once per comment, or with kGifRequestFrame when
  *                  there are none; every later frame once with kGifRequestFrame.
- *  9 loopCount     how often an animation of two or more frames repeats, 0 for ever (0 to 65535);
- *                  a single frame writes no loop block.
+ *  9 loopCount     the repeat count of the loop block that an animation of two or more frames
+ *                  gets: 0 repeats for ever, n asks for n repeats (0 to 65535); a single frame
+ *                  gets no loop block.
  * 10 callback, 11 user   see above.
  * 12 coder         the name of the pixel coder; "unilzw", the GIF's own LZW coding, is the only one.
  * 13 options       bit 0: the first frame's colour table becomes the screen's colour table;

@@ -18,8 +18,9 @@ HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries, uint16_t version 
   auto* p = reinterpret_cast<LOGPALETTE*>(block.data());
   p->palVersion = version;
   p->palNumEntries = static_cast<uint16_t>(entries.size());
-  std::memcpy(block.data() + offsetof(LOGPALETTE, palPalEntry), entries.data(),
-              entries.size() * sizeof(PALETTEENTRY));
+  if (!entries.empty())
+    std::memcpy(block.data() + offsetof(LOGPALETTE, palPalEntry), entries.data(),
+                entries.size() * sizeof(PALETTEENTRY));
   return CreatePalette(p);
 }
 

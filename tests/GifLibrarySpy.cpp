@@ -64,7 +64,7 @@ int16_t an_wtgifstreamdib(void* buffer, int32_t* size, int16_t lastFrame, int32_
   for (const auto& [frame, request] : s.Script) s.Queries.push_back(Ask(s, frame, request));
   if (s.Code < 0) return s.Code;
   if (s.Output.size() > static_cast<size_t>(*size)) return kGifErrorCapacity;
-  std::memcpy(buffer, s.Output.data(), s.Output.size());
+  if (!s.Output.empty()) std::memcpy(buffer, s.Output.data(), s.Output.size());
   *size = s.ReportedSize >= 0 ? s.ReportedSize : static_cast<int32_t>(s.Output.size());
   return s.Code;
 }

@@ -217,6 +217,7 @@ struct TFrameSpec {
   uint16_t Left = 0, Top = 0, Width = 0, Height = 0;
   uint8_t Disposal = 0, Interlace = 0, UserInput = 0, ControlSize = 0, OwnTable = 0, Transparent = 0;
   uint8_t TransparentIndex = 0;
+  uint8_t Sorted = 0;
   uint16_t Delay = 0;
   int LastColorIndex = -1;  // -1: leave the library's default
 };
@@ -233,7 +234,7 @@ struct TScript {
 
 int16_t ScriptCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
                        uint8_t* disposal, uint8_t* interlace, uint8_t* userInput, uint8_t* lastColorIndex,
-                       uint8_t*, uint8_t* controlSize, uint8_t* ownTable, uint8_t* transparent, uint16_t* delay,
+                       uint8_t* sortedTable, uint8_t* controlSize, uint8_t* ownTable, uint8_t* transparent, uint16_t* delay,
                        uint8_t* transparentIndex, char* comment, int16_t frame, int16_t request, void* user) {
   auto* s = static_cast<TScript*>(user);
   s->Calls.emplace_back(frame, request);
@@ -251,6 +252,7 @@ int16_t ScriptCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* w
   *interlace = f.Interlace;
   *userInput = f.UserInput;
   if (f.LastColorIndex >= 0) *lastColorIndex = static_cast<uint8_t>(f.LastColorIndex);
+  *sortedTable = f.Sorted;
   *controlSize = f.ControlSize;
   *ownTable = f.OwnTable;
   *transparent = f.Transparent;
@@ -353,11 +355,16 @@ TEST_F(GifStream, OneFrameDecodesToTheSamePixels) {
   EXPECT_EQ(std::vector<uint32_t>(gif.ScreenColors.begin(), gif.ScreenColors.begin() + 5), kFive);
   ASSERT_EQ(gif.Frames.size(), 1u);
   const TDecodedFrame& f = gif.Frames[0];
+  EXPECT_FALSE(gif.ScreenTableSorted);
   EXPECT_FALSE(f.OwnTable) << "the frame uses the screen's table";
   EXPECT_FALSE(f.HasControl);
   EXPECT_EQ(f.Rgb, ColoursOf(pixels, kFive));
   // Progress 0 before and 100 after the one frame, and one frame query between.
   EXPECT_EQ(FScript.Calls, (std::vector<std::pair<int, int>>{{0, 0}, {0, kGifRequestFrame}, {0, 100}}));
+
+  FScript.Frames[0].Sorted = 1;
+  const TEncoded sorted = Encode(FScript, args);
+  EXPECT_TRUE(DecodeGif(sorted.Bytes.data(), sorted.Bytes.size()).ScreenTableSorted);
 }
 
 struct TLayoutCase {
