@@ -119,7 +119,23 @@ size_t BareEncode(const TIndexed& in, TBuffer& out) {
   return out.Used;
 }
 
+// With kept_loaded:1 the library is held loaded from outside, so the path's own loads find it in
+// place: the difference is what loading and releasing the library twice costs.
+class TKeptLoaded {
+public:
+  explicit TKeptLoaded(const benchmark::State& state) : FModule(state.range(0) != 0 ? LoadLibraryA(kGifLibrary) : 0) {}
+  ~TKeptLoaded() {
+    if (FModule != 0) FreeLibrary(FModule);
+  }
+  TKeptLoaded(const TKeptLoaded&) = delete;
+  TKeptLoaded& operator=(const TKeptLoaded&) = delete;
+
+private:
+  HMODULE FModule;
+};
+
 void BM_SnapshotPath(benchmark::State& state) {
+  const TKeptLoaded kept(state);
   const QImage& picture = Picture();
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -133,16 +149,9 @@ void BM_SnapshotPath(benchmark::State& state) {
   }
   state.counters["gif_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_SnapshotPath)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotPath)->Unit(benchmark::kMicrosecond)->ArgName("kept_loaded")->Arg(0)->Arg(1);
 
-// The same with the library held loaded from outside, so the path's own loads find it in place:
-// what the two loads and releases of the library cost, seen from the difference.
-void BM_SnapshotPathKeptLoaded(benchmark::State& state) {
-  const HMODULE module = LoadLibraryA(kGifLibrary);
-  BM_SnapshotPath(state);
-  FreeLibrary(module);
-}
-BENCHMARK(BM_SnapshotPathKeptLoaded)->Unit(benchmark::kMicrosecond);
+
 
 void BM_BareGiflib(benchmark::State& state) {
   const TIndexed& in = Indexed();
@@ -157,8 +166,9 @@ void BM_BareGiflib(benchmark::State& state) {
 }
 BENCHMARK(BM_BareGiflib)->Unit(benchmark::kMicrosecond);
 
-// The parts of the path: the picture into a DIB (bitmap handle and library load included) ...
+// The parts of the path: the picture into a DIB (bitmap handle included) ...
 void BM_PictureToDib(benchmark::State& state) {
+  const TKeptLoaded kept(state);
   const QImage& picture = Picture();
   for (auto _ : state) {
     TBitmap bitmap;
@@ -168,10 +178,11 @@ void BM_PictureToDib(benchmark::State& state) {
     benchmark::DoNotOptimize(holder.Dib());
   }
 }
-BENCHMARK(BM_PictureToDib)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureToDib)->Unit(benchmark::kMicrosecond)->ArgName("kept_loaded")->Arg(0)->Arg(1);
 
-// ... the encoding of a frame already made (one library load included) ...
+// ... the encoding of a frame already made ...
 void BM_EncodeToStream(benchmark::State& state) {
+  const TKeptLoaded kept(state);
   TBitmap bitmap;
   bitmap.Assign(Picture());
   ILBMP2GIF gif(nullptr);
@@ -183,7 +194,7 @@ void BM_EncodeToStream(benchmark::State& state) {
     benchmark::DoNotOptimize(stream.Memory());
   }
 }
-BENCHMARK(BM_EncodeToStream)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeToStream)->Unit(benchmark::kMicrosecond)->ArgName("kept_loaded")->Arg(0)->Arg(1);
 
 // ... and one load and release of the library.
 void BM_LoadLibrary(benchmark::State& state) {

@@ -14,11 +14,11 @@ trap 'rm -rf "$out"' EXIT
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 median = {r["run_name"]: r["real_time"] for r in runs if r.get("aggregate_name") == "median"}
-for name, t in median.items():
-    print(f"{name:<26} median {t:9.1f} us")
+for name, t in sorted(median.items()):
+    print(f"{name:<36} median {t:9.1f} us")
 bare = median["BM_BareGiflib"]
-print(f"ratio snapshot path / bare giflib: {median['BM_SnapshotPath'] / bare:.2f}")
-print(f"ratio with the library held loaded: {median['BM_SnapshotPathKeptLoaded'] / bare:.2f}")
+print(f"ratio snapshot path / bare giflib: {median['BM_SnapshotPath/kept_loaded:0'] / bare:.2f}")
+print(f"ratio with the library held loaded: {median['BM_SnapshotPath/kept_loaded:1'] / bare:.2f}")
 PY
 
 "$bench" --write-gif="$out/test.gif"

@@ -9,6 +9,7 @@
 #include "Memory.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -73,7 +74,7 @@ std::vector<uint32_t> PaletteColors(HPALETTE palette, size_t limit) {
 }
 
 // Each pixel's index into the table, by the nearest entry; false when the bitmap would not give its rows.
-bool MapToTable(TBitmapRows& rows, TColorMapper& mapper, std::vector<uint8_t>& indexes) {
+bool MapToTable(TBitmapRows& rows, TColorMapper& mapper, uint8_t* indexes) {
   const auto width = static_cast<size_t>(rows.Width());
   std::vector<uint32_t> strip(width * kStripRows);
   uint32_t lastRgb = 0xFFFFFFFFu;
@@ -81,7 +82,7 @@ bool MapToTable(TBitmapRows& rows, TColorMapper& mapper, std::vector<uint8_t>& i
   for (int32_t y = 0; y < rows.Height(); y += kStripRows) {
     const int32_t n = rows.Height() - y < kStripRows ? rows.Height() - y : kStripRows;
     if (!rows.Read(y, n, strip.data())) return false;
-    uint8_t* out = indexes.data() + static_cast<size_t>(y) * width;
+    uint8_t* out = indexes + static_cast<size_t>(y) * width;
     for (size_t i = 0; i < width * n; ++i) {
       const uint32_t rgb = strip[i] & 0x00FFFFFFu;
       if (rgb != lastRgb) {
@@ -95,7 +96,7 @@ bool MapToTable(TBitmapRows& rows, TColorMapper& mapper, std::vector<uint8_t>& i
 }
 
 // The picture's own colours and indexes; false when it has more colours than the limit.
-bool OwnColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>& table, std::vector<uint8_t>& indexes,
+bool OwnColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>& table, uint8_t* indexes,
                      bool& readFailed) {
   const auto width = static_cast<size_t>(rows.Width());
   std::vector<uint32_t> strip(width * kStripRows);
@@ -106,15 +107,14 @@ bool OwnColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>& tab
       readFailed = true;
       return false;
     }
-    if (!own.Add(strip.data(), width * n, indexes.data() + static_cast<size_t>(y) * width)) return false;
+    if (!own.Add(strip.data(), width * n, indexes + static_cast<size_t>(y) * width)) return false;
   }
   table = own.Table();
   return true;
 }
 
 // A median cut of all the picture's colours, each pixel taking its nearest entry.
-bool ReducedColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>& table,
-                         std::vector<uint8_t>& indexes) {
+bool ReducedColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>& table, uint8_t* indexes) {
   std::vector<uint32_t> pixels(static_cast<size_t>(rows.Width()) * rows.Height());
   if (!rows.Read(0, rows.Height(), pixels.data())) return false;
   table = MedianCutColors(pixels.data(), pixels.size(), limit);
@@ -134,7 +134,7 @@ bool ReducedColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>&
 
 // The packed block: header, table, then the rows bottom-up, each padded with zeros to whole words.
 HGLOBAL PackDib(int32_t width, int32_t height, int32_t bits, const std::vector<uint32_t>& table,
-                const std::vector<uint8_t>& indexes) {
+                const uint8_t* indexes) {
   const size_t stride = DibStride(width, bits);
   const uint64_t imageBytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
   const uint64_t headerBytes = sizeof(BITMAPINFOHEADER) + 4 * table.size();
@@ -161,7 +161,7 @@ HGLOBAL PackDib(int32_t width, int32_t height, int32_t bits, const std::vector<u
     std::memcpy(data + sizeof h + 4 * i, &q, sizeof q);
   }
   for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* source = indexes.data() + static_cast<size_t>(y) * width;
+    const uint8_t* source = indexes + static_cast<size_t>(y) * width;
     uint8_t* row = data + headerBytes + static_cast<size_t>(height - 1 - y) * stride;
     std::memset(row, 0, stride);
     if (bits == 8) {
@@ -179,18 +179,19 @@ HGLOBAL DibFromBitmap(HBITMAP bitmap, HPALETTE palette, int32_t bits) {
   TBitmapRows rows(bitmap);
   if (!rows.Valid()) return 0;
   const size_t limit = size_t{1} << bits;
-  std::vector<uint8_t> indexes(static_cast<size_t>(rows.Width()) * rows.Height());
+  // Every index is written before it is read, so the store is not cleared first.
+  const std::unique_ptr<uint8_t[]> indexes(new uint8_t[static_cast<size_t>(rows.Width()) * rows.Height()]);
   std::vector<uint32_t> table = PaletteColors(palette, limit);
   if (!table.empty()) {
     TColorMapper mapper(table);
-    if (!MapToTable(rows, mapper, indexes)) return 0;
+    if (!MapToTable(rows, mapper, indexes.get())) return 0;
   } else {
     bool readFailed = false;
-    if (!OwnColorIndexes(rows, limit, table, indexes, readFailed)) {
-      if (readFailed || !ReducedColorIndexes(rows, limit, table, indexes)) return 0;
+    if (!OwnColorIndexes(rows, limit, table, indexes.get(), readFailed)) {
+      if (readFailed || !ReducedColorIndexes(rows, limit, table, indexes.get())) return 0;
     }
   }
-  return PackDib(rows.Width(), rows.Height(), bits, table, indexes);
+  return PackDib(rows.Width(), rows.Height(), bits, table, indexes.get());
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST(TBitmap, HandleCarriesThePicturesPixels) {
   const std::vector<uint32_t> pixels = ReadBack(handle, 5, 3);
   ASSERT_EQ(pixels.size(), 15u);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(pixels[y * 5 + x], picture.pixel(x, y) & 0xFFFFFFu) << x << "," << y;
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(pixels[y * 5 + x] & 0xFFFFFFu, picture.pixel(x, y) & 0xFFFFFFu) << x << "," << y;
 }
 
 TEST(TBitmap, EmptyBitmapHasNoHandle) {
@@ -58,7 +59,7 @@ TEST(TBitmap, PaletteOnlyForAPictureWithAColourTable) {
   EXPECT_EQ(entries[1].peRed, 40);
   EXPECT_EQ(entries[1].peGreen, 50);
   EXPECT_EQ(entries[1].peBlue, 60);
-  EXPECT_EQ(ReadBack(bitmap.Handle(), 4, 4).at(5), 0x28323Cu);
+  EXPECT_EQ(ReadBack(bitmap.Handle(), 4, 4).at(5) & 0xFFFFFFu, 0x28323Cu);
 
   bitmap.Assign(QImage(4, 4, QImage::Format_RGB32));
   EXPECT_EQ(bitmap.Palette(), 0u) << "a true-colour picture has none";

@@ -81,7 +81,7 @@ extern "C" int32_t GetDeviceCaps(HDC dc, int32_t index);
 extern "C" UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
 
 // A device-dependent bitmap of 32 bits per pixel (planes 1): rows top-down, 4 bytes a pixel in
-// the order blue, green, red, unused. bits null gives a black bitmap. 0 for other formats or a
+// the order blue, green, red, unused (the unused byte may hold anything, here and in GetDIBits). bits null gives a black bitmap. 0 for other formats or a
 // size outside 1..32767.
 extern "C" HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT bitCount, const void* bits);
 // Reads the bitmap as a device-independent one. With bits null and biBitCount 0 in the header,

@@ -63,9 +63,7 @@ extern "C" int32_t GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, voi
     for (UINT i = 0; i < n; ++i) {
       const UINT scan = start + i;  // the DIB's own row order
       const int32_t row = topDown ? static_cast<int32_t>(scan) : height - 1 - static_cast<int32_t>(scan);
-      const auto* source = reinterpret_cast<const uint32_t*>(b->Pixels.constScanLine(row));
-      uint32_t* target = out + static_cast<size_t>(i) * width;
-      for (int32_t x = 0; x < width; ++x) target[x] = source[x] & 0x00FFFFFFu;  // the fourth byte reads as 0
+      std::memcpy(out + static_cast<size_t>(i) * width, b->Pixels.constScanLine(row), static_cast<size_t>(width) * 4);
     }
     return static_cast<int32_t>(n);
   });
