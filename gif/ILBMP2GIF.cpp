@@ -105,6 +105,7 @@ void ILBMP2GIF::BitmapToGif(TBitmap* bitmap, TMemoryStream* stream, TColor color
 }
 
 void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
+  FOutcome = TGifOutcome::None;  // stays so when an error leaves before the end
   FCallbackError.clear();
   FLibraryCode = 0;
   if (stream == nullptr) {

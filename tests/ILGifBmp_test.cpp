@@ -525,6 +525,7 @@ TEST_F(Encoder, OverflowSizingTheBufferRaisesAfterTheLibraryIsReleased) {
   gif.AddFrame(frame);
   EXPECT_THROW(gif.EncodeToStream(&FStream), EIntOverflow);
   EXPECT_EQ(Spy().StreamCalls, 0);
+  EXPECT_EQ(gif.Outcome(), TGifOutcome::None);
   // The fixture checks that the library was released.
 }
 

@@ -212,7 +212,7 @@ TEST(IDDBtoDIB, MedianCutOfASmoothPictureStaysClose) {
 
 // ---- an_wtgifstreamdib --------------------------------------------------------------------------
 
-struct TFrameSpec {
+struct TFrameAnswer {
   HGLOBAL Dib = 0;
   uint16_t Left = 0, Top = 0, Width = 0, Height = 0;
   uint8_t Disposal = 0, Interlace = 0, UserInput = 0, ControlSize = 0, OwnTable = 0, Transparent = 0;
@@ -223,7 +223,7 @@ struct TFrameSpec {
 };
 
 struct TScript {
-  std::vector<TFrameSpec> Frames;
+  std::vector<TFrameAnswer> Frames;
   std::vector<std::string> Comments;
   size_t NextComment = 0;
   std::vector<std::pair<int, int>> Calls;  // frame, request
@@ -242,7 +242,7 @@ int16_t ScriptCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* w
   if (request >= 0) return 1;
   if (s->FrameAnswer < 0) return s->FrameAnswer;
   if (frame < 0 || frame >= static_cast<int>(s->Frames.size())) return -100;
-  const TFrameSpec& f = s->Frames[frame];
+  const TFrameAnswer& f = s->Frames[frame];
   *dib = f.Dib;
   *left = f.Left;
   *top = f.Top;
@@ -317,12 +317,13 @@ std::vector<uint32_t> ColoursOf(const std::vector<uint8_t>& indexes, const std::
 
 class GifStream : public testing::Test {
 protected:
+  GifStream() { FScript.Frames.reserve(8); }  // references from AddFrame stay good
   ~GifStream() override {
-    for (TFrameSpec& f : FScript.Frames) GlobalFree(f.Dib);
+    for (TFrameAnswer& f : FScript.Frames) GlobalFree(f.Dib);
   }
-  TFrameSpec& AddFrame(int width, int height, uint16_t bits, const std::vector<uint32_t>& colors,
+  TFrameAnswer& AddFrame(int width, int height, uint16_t bits, const std::vector<uint32_t>& colors,
                        const std::vector<uint8_t>& indexes, bool topDown = false) {
-    TFrameSpec f;
+    TFrameAnswer f;
     f.Dib = MakeIndexedDib(width, height, bits, colors, indexes, topDown);
     f.Width = static_cast<uint16_t>(width);
     f.Height = static_cast<uint16_t>(height);
@@ -383,7 +384,7 @@ TEST_P(GifLayouts, EveryDepthAndRowOrderDecodesTheSame) {
   std::vector<uint32_t> table;
   for (int i = 0; i < colors; ++i) table.push_back(static_cast<uint32_t>(i * 0x010305 + 0x0A0000) & 0xFFFFFF);
   const std::vector<uint8_t> pixels = Pattern(c.Width, c.Height, colors, 3);
-  TFrameSpec& f = AddFrame(c.Width, c.Height, c.Bits, table, pixels, c.TopDown);
+  TFrameAnswer& f = AddFrame(c.Width, c.Height, c.Bits, table, pixels, c.TopDown);
   f.Interlace = c.Interlace;
   TCallArgs args;
   args.ScreenWidth = c.Width;
@@ -417,11 +418,11 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
   const std::vector<uint8_t> a = Pattern(30, 20, 5);
   const std::vector<uint8_t> b = Pattern(10, 8, 4, 1);
   const std::vector<uint8_t> c = Pattern(12, 6, 5, 2);
-  TFrameSpec& first = AddFrame(30, 20, 8, kFive, a);
+  TFrameAnswer& first = AddFrame(30, 20, 8, kFive, a);
   first.ControlSize = 4;
   first.Disposal = 1;
   first.Delay = 50;
-  TFrameSpec& second = AddFrame(10, 8, 4, other, b);  // other colours: its own table
+  TFrameAnswer& second = AddFrame(10, 8, 4, other, b);  // other colours: its own table
   second.Left = 5;
   second.Top = 7;
   second.ControlSize = 4;
@@ -429,7 +430,7 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
   second.Delay = 7;
   second.Transparent = 1;
   second.TransparentIndex = 3;
-  TFrameSpec& third = AddFrame(16, 9, 8, kFive, Pattern(16, 9, 5, 2));
+  TFrameAnswer& third = AddFrame(16, 9, 8, kFive, Pattern(16, 9, 5, 2));
   third.Width = 12;  // only the top-left 12 x 6 of its DIB
   third.Height = 6;
   third.Left = 18;
@@ -679,7 +680,7 @@ TEST_F(GifStream, DamagedDibsAreRefused) {
     f.Pixels.assign(64, 1);
     d.Change(f);
     TScript script;
-    TFrameSpec frame;
+    TFrameAnswer frame;
     frame.Dib = MakeDibBlock(f);
     frame.Width = 8;
     frame.Height = 8;
