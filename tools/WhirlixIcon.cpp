@@ -1,0 +1,107 @@
+// The program's icon: one frame of both tetrahedra with their coloured labels, drawn by the cube
+// engine on a QImage exactly as the window draws it, the background made transparent, cut to the
+// figure and scaled to the size asked for.
+//   whirlix-icon SIZE FILE.png
+#include "DrawTetra.h"
+
+#include "QImageCanvas.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QObject>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The window's picture: the figure is drawn at this size and only then scaled, so the labels keep
+// their proportion to the edges at every icon size.
+constexpr int32_t kPictureSide = 403;
+// Frames drawn before the one kept: the figure turned far enough to show both bodies apart.
+constexpr int kFramesToTurn = 12;
+constexpr int kMargin = 4;
+
+class TIconForm : public TForm {
+public:
+  TColor Color() const override { return clBtnFace; }
+  bool DoubleBuffered() const override { return false; }
+  void SetDoubleBuffered(bool) override {}
+  TComponent* AsComponent() override { return &FOwner; }
+  QObject FOwner;
+};
+
+class TIconControl : public TControl {
+public:
+  int32_t ClientWidth() const override { return kPictureSide; }
+  int32_t ClientHeight() const override { return kPictureSide; }
+};
+
+QImage DrawFigure() {
+  QImage image(kPictureSide, kPictureSide, QImage::Format_RGB32);
+  TQImageCanvas canvas(&image);
+  TIconForm form;
+  TIconControl box;
+  TTetra tetra(&form, &box, &canvas, 4, 0.0L, 0.0L);
+  tetra.Timer()->SetEnabled(false);
+  tetra.SetRandomSource([](int32_t) { return 0; });  // the same icon on every build
+  tetra.NextMode();                                  // both tetrahedra
+  for (int i = 0; i < kFramesToTurn; ++i) tetra.DrawFrame();
+  canvas.Flush();
+  return image;
+}
+
+// The background becomes transparent; the rest is cut to a square around the figure.
+QImage IconFrom(const QImage& figure, int size) {
+  QImage argb = figure.convertToFormat(QImage::Format_ARGB32);
+  const QRgb background = argb.pixel(0, 0);
+  int left = argb.width(), top = argb.height(), right = -1, bottom = -1;
+  for (int y = 0; y < argb.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(argb.scanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      if (row[x] == background) {
+        row[x] = qRgba(0, 0, 0, 0);
+        continue;
+      }
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  const int side = std::max(right - left, bottom - top) + 1 + 2 * kMargin;
+  const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+  QImage square(side, side, QImage::Format_ARGB32);
+  square.fill(Qt::transparent);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const int sx = cx - side / 2 + x, sy = cy - side / 2 + y;
+      if (sx >= 0 && sy >= 0 && sx < argb.width() && sy < argb.height()) square.setPixel(x, y, argb.pixel(sx, sy));
+    }
+  return square.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s SIZE FILE.png\n", argv[0]);
+    return 2;
+  }
+  const int size = std::atoi(argv[1]);
+  if (size < 16 || size > 1024) {
+    std::fprintf(stderr, "%s: the size is a number of pixels from 16 to 1024\n", argv[0]);
+    return 2;
+  }
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const QImage icon = IconFrom(DrawFigure(), size);
+  if (icon.isNull() || !icon.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+    std::fprintf(stderr, "%s: could not write %s\n", argv[0], argv[2]);
+    return 1;
+  }
+  return 0;
+}
