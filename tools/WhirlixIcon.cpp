@@ -53,6 +53,27 @@ QImage DrawFigure() {
   return image;
 }
 
+// Lines one pixel wide would fade to nothing when the picture shrinks by `factor`: every drawn
+// pixel is spread over a square about `factor` wide first, so a line stays about a pixel wide.
+QImage Widened(const QImage& image, int factor) {
+  const int radius = factor / 2;
+  if (radius == 0) return image;
+  QImage wide = image;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(image.pixel(x, y)) != 0) continue;
+      for (int dy = -radius; dy <= radius && qAlpha(wide.pixel(x, y)) == 0; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+          const QPoint p(x + dx, y + dy);
+          if (image.rect().contains(p) && qAlpha(image.pixel(p)) != 0) {
+            wide.setPixel(x, y, image.pixel(p));
+            break;
+          }
+        }
+    }
+  return wide;
+}
+
 // The background becomes transparent; the rest is cut to a square around the figure.
 QImage IconFrom(const QImage& figure, int size) {
   QImage argb = figure.convertToFormat(QImage::Format_ARGB32);
@@ -81,7 +102,7 @@ QImage IconFrom(const QImage& figure, int size) {
       const int sx = cx - side / 2 + x, sy = cy - side / 2 + y;
       if (sx >= 0 && sy >= 0 && sx < argb.width() && sy < argb.height()) square.setPixel(x, y, argb.pixel(sx, sy));
     }
-  return square.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return Widened(square, side / size).scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The installed program, away from the build: install into a temporary prefix, move the prefix
+# elsewhere, and check that the moved tree stands on its own. Its binaries resolve every library
+# with none from the build tree, its pages, icons and desktop entry are in place, it starts on the
+# offscreen platform, and under Xvfb "*" saves a readable test.gif in a foreign current folder
+# whose own (broken) hrefgf32.dll must not be the one used.
+set -euo pipefail
+
+BUILD=$(cd "${1:?usage: install_e2e.sh path/to/build}" && pwd)
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -n "${KEEP_WORK:-}" ] && echo "kept $WORK" || rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$WORK/xvfb.log" ] && sed "s/^/xvfb: /" "$WORK/xvfb.log" >&2
+  [ -s "$WORK/program.log" ] && sed "s/^/program: /" "$WORK/program.log" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool ldd readelf desktop-file-validate gifsicle /usr/bin/python3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
+done
+unset LD_LIBRARY_PATH
+
+# 1. Install, then move the whole prefix: nothing may remember where it was installed.
+cmake --install "$BUILD" --prefix "$WORK/first" >"$WORK/install.log" 2>&1 || fail "install: $(cat "$WORK/install.log")"
+mkdir -p "$WORK/elsewhere"
+mv "$WORK/first" "$WORK/elsewhere/prefix"
+P="$WORK/elsewhere/prefix"
+PRIVATE="$P/lib/whirlix"
+
+# 2. The layout: the program, its libraries and its pages side by side; bin/whirlix a relative link.
+for f in whirlix hrefgf32.dll libwinapi.so docs/whirlix.html docs/unisphor.html; do
+  [ -s "$PRIVATE/$f" ] || fail "lib/whirlix/$f is missing"
+done
+[ -x "$PRIVATE/whirlix" ] || fail "the program is not executable"
+[ -L "$P/bin/whirlix" ] || fail "bin/whirlix is not a link"
+case "$(readlink "$P/bin/whirlix")" in
+  /*) fail "bin/whirlix points to an absolute path: $(readlink "$P/bin/whirlix")" ;;
+esac
+[ "$(readlink -f "$P/bin/whirlix")" = "$(readlink -f "$PRIVATE/whirlix")" ] || fail "bin/whirlix does not lead to the program"
+
+# 3. Every library resolves, winapi from the moved prefix, nothing from the build tree.
+for bin in "$PRIVATE/whirlix" "$PRIVATE/hrefgf32.dll"; do
+  ldd "$bin" >"$WORK/ldd.txt" 2>&1 || fail "ldd $(basename "$bin"): $(cat "$WORK/ldd.txt")"
+  ! grep -q "not found" "$WORK/ldd.txt" || fail "$(basename "$bin") misses libraries: $(grep "not found" "$WORK/ldd.txt")"
+  ! grep -qF "$BUILD" "$WORK/ldd.txt" || fail "$(basename "$bin") takes a library from the build tree"
+  grep -q "libwinapi.so => $PRIVATE/libwinapi.so " "$WORK/ldd.txt" ||
+    fail "$(basename "$bin") does not find libwinapi.so beside itself: $(grep winapi "$WORK/ldd.txt")"
+  ! readelf -d "$bin" | grep -E "RPATH|RUNPATH" | grep -qF "$BUILD" || fail "$(basename "$bin") searches the build tree"
+done
+
+# 4. The desktop entry validates and names the installed program and icon; the icons are
+# square pictures of the asked sizes with the figure on them.
+DESKTOP="$P/share/applications/whirlix.desktop"
+[ -s "$DESKTOP" ] || fail "the desktop entry is missing"
+desktop-file-validate "$DESKTOP" || fail "the desktop entry does not validate"
+grep -qx "Exec=whirlix" "$DESKTOP" || fail "the desktop entry does not start bin/whirlix"
+grep -qx "Icon=whirlix" "$DESKTOP" || fail "the desktop entry does not name the icon"
+/usr/bin/python3 - "$P/share/icons/hicolor" <<'PY' || fail "the icons are wrong"
+import sys
+from PIL import Image
+for size in (48, 128, 256):
+    path = f"{sys.argv[1]}/{size}x{size}/apps/whirlix.png"
+    im = Image.open(path).convert("RGBA")
+    assert im.size == (size, size), f"{path}: {im.size}"
+    alphas = [a for (_, _, _, a) in im.getdata()]
+    opaque = sum(1 for a in alphas if a > 0)
+    # A figure of thin lines on a transparent ground: neither empty nor a filled square.
+    assert 0.02 * size * size < opaque < 0.8 * size * size, f"{path}: {opaque} drawn pixels"
+    hues = {(r >> 6, g >> 6, b >> 6) for (r, g, b, a) in im.getdata() if a > 128}
+    assert len(hues) >= 4, f"{path}: only {len(hues)} colours, the labels are missing"
+PY
+
+# 5. A foreign current folder, holding a file named like the GIF library that is not one.
+RUN="$WORK/run"
+mkdir -p "$RUN" "$WORK/runtime" && chmod 700 "$WORK/runtime"
+echo "not a library" >"$RUN/hrefgf32.dll"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+
+# 6. On the offscreen platform the installed program starts and keeps running.
+(cd "$RUN" && QT_QPA_PLATFORM=offscreen exec "$P/bin/whirlix") >"$WORK/program.log" 2>&1 &
+OFFSCREEN_PID=$!
+PIDS+=("$OFFSCREEN_PID")
+sleep 1
+kill -0 "$OFFSCREEN_PID" 2>/dev/null || fail "the installed program ended on the offscreen platform"
+kill "$OFFSCREEN_PID"
+
+# 7. Under Xvfb with real X events, "*" saves test.gif through the installed GIF library.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$WORK/display")"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+
+unset QT_QPA_PLATFORM
+(cd "$RUN" && exec "$P/bin/whirlix") >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+PIDS+=("$PROGRAM_PID")
+WINDOW=""
+for _ in $(seq 100); do
+  WINDOW=$(xdotool search --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
+  [ -n "$WINDOW" ] && break
+  sleep 0.1
+done
+[ -n "$WINDOW" ] || fail "the window did not appear"
+xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+xdotool key --window "$WINDOW" asterisk
+for _ in $(seq 100); do [ -s "$RUN/test.gif" ] && break; sleep 0.1; done
+[ -s "$RUN/test.gif" ] || fail "\"*\" saved no test.gif in the current folder"
+sleep 0.5  # the file may still be being written
+gifsicle --info "$RUN/test.gif" >"$WORK/gifinfo.txt" 2>&1 || fail "gifsicle cannot read test.gif: $(cat "$WORK/gifinfo.txt")"
+/usr/bin/python3 - "$RUN/test.gif" <<'PY' || fail "test.gif does not decode"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+assert im.format == "GIF", im.format
+frames = 0
+while True:
+    im.load()
+    frames += 1
+    try:
+        im.seek(im.tell() + 1)
+    except EOFError:
+        break
+colours = Image.open(sys.argv[1]).convert("RGB").getcolors(1 << 16)
+assert colours and len(colours) >= 3, f"a picture of {len(colours or [])} colours"
+print(f"test.gif: {im.size[0]}x{im.size[1]}, {frames} frame(s), {len(colours)} colours")
+PY
+kill -0 "$PROGRAM_PID" || fail "the program ended"
+echo "PASS: the installed program, moved to another prefix"
