@@ -3,3 +3,8 @@
 add_test(NAME InstalledProgram
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_e2e.sh ${PROJECT_BINARY_DIR})
 set_tests_properties(InstalledProgram PROPERTIES TIMEOUT 180)
+
+# The Debian package cpack makes from the same install rules: contents and dependencies.
+add_test(NAME DebianPackage
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_e2e.sh ${PROJECT_BINARY_DIR})
+set_tests_properties(DebianPackage PROPERTIES TIMEOUT 180)
