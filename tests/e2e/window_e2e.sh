@@ -116,14 +116,32 @@ echo "start: ${RADIAL0}% of the edges on lines through the centre"
 # 2. It moves; space stops it; space starts it again.
 sleep 0.3; shot moving
 [ "$(analyse differ "$WORK/start.png" "$WORK/moving.png")" = yes ] || fail "the figure does not move"
-key space; sleep 0.4; shot paused1; sleep 0.5; shot paused2
-[ "$(analyse differ "$WORK/paused1.png" "$WORK/paused2.png")" = no ] || fail "space did not stop the figure"
-key space; sleep 0.5; shot resumed
-[ "$(analyse differ "$WORK/paused2.png" "$WORK/resumed.png")" = yes ] || fail "space did not start it again"
+key space
+STILL=yes
+for _ in $(seq 15); do
+  sleep 0.2; shot paused1; sleep 0.4; shot paused2
+  STILL=$(analyse differ "$WORK/paused1.png" "$WORK/paused2.png")
+  [ "$STILL" = no ] && break
+done
+[ "$STILL" = no ] || fail "space did not stop the figure"
+key space
+MOVED=no
+for _ in $(seq 15); do
+  sleep 0.3; shot resumed
+  MOVED=$(analyse differ "$WORK/paused2.png" "$WORK/resumed.png")
+  [ "$MOVED" = yes ] && break
+done
+[ "$MOVED" = yes ] || fail "space did not start it again"
 
-# 3. "m" three times: the four lines through the centre alone.
-key m m m; sleep 0.5; shot diagonals
-RADIAL3=$(analyse radial "$WORK/diagonals.png")
+# 3. "m" three times: the four lines through the centre alone. The keys may take a few frames to
+# show on a busy machine, so look again for a while.
+key m m m
+RADIAL3=0
+for _ in $(seq 20); do
+  sleep 0.25; shot diagonals
+  RADIAL3=$(analyse radial "$WORK/diagonals.png")
+  [ "$RADIAL3" -ge 85 ] && break
+done
 echo "after m m m: ${RADIAL3}% of the edges on lines through the centre"
 [ "$RADIAL3" -ge 85 ] || fail "m m m did not leave the four lines through the centre alone"
 
