@@ -1,6 +1,7 @@
 // How long a frame takes: the whole frame on a 403x403 picture in each figure mode, the geometry
 // alone on a canvas that draws nothing, and the clear alone, in one run.
 #include "DrawTetra.h"
+#include "FigureImage.h"
 
 #include "QImageCanvas.h"
 
@@ -12,6 +13,17 @@
 
 namespace {
 
+void BM_DrawFrame(benchmark::State& state) {
+  TFigureImage figure(403, 403);
+  for (int64_t m = 0; m < state.range(0); ++m) figure.Engine().NextMode();
+  for (auto _ : state) {
+    figure.DrawFrame();
+    benchmark::DoNotOptimize(figure.Picture().constBits());
+  }
+}
+BENCHMARK(BM_DrawFrame)->DenseRange(0, 3)->ArgName("mode");
+
+// The window and the drawing surface as the engine sees them.
 class TBenchForm : public TForm {
 public:
   TColor Color() const override { return clBtnFace; }
@@ -26,21 +38,6 @@ public:
   int32_t ClientWidth() const override { return 403; }
   int32_t ClientHeight() const override { return 403; }
 };
-
-void BM_DrawFrame(benchmark::State& state) {
-  QImage image(403, 403, QImage::Format_RGB32);
-  TQImageCanvas canvas(&image);
-  TBenchForm form;
-  TBenchControl box;
-  TTetra tetra(&form, &box, &canvas, 4, 0, 0);
-  for (int64_t m = 0; m < state.range(0); ++m) tetra.NextMode();
-  for (auto _ : state) {
-    tetra.DrawFrame();
-    canvas.Flush();
-    benchmark::DoNotOptimize(image.constBits());
-  }
-}
-BENCHMARK(BM_DrawFrame)->DenseRange(0, 3)->ArgName("mode");
 
 void BM_StepOnly(benchmark::State& state) {
   TNullCanvas canvas;

@@ -2,9 +2,8 @@
 // loaded twice, the DIB, the encoding) on the 403 x 403 picture of the figure, beside a bare giflib
 // encoding of the very same 8-bit pixels into memory, in one run. The parts are measured as well.
 // With --write-gif=FILE it only writes the snapshot of the same picture, for a size comparison.
-#include "DrawTetra.h"
+#include "FigureImage.h"
 #include "ILGifBmp.h"
-#include "QImageCanvas.h"
 #include "Snapshot.h"
 
 #include <benchmark/benchmark.h>
@@ -21,35 +20,9 @@
 
 namespace {
 
-class TBenchForm : public TForm {
-public:
-  TColor Color() const override { return clBtnFace; }
-  bool DoubleBuffered() const override { return false; }
-  void SetDoubleBuffered(bool) override {}
-  TComponent* AsComponent() override { return &FOwner; }
-  QObject FOwner;
-};
-
-class TBenchControl : public TControl {
-public:
-  int32_t ClientWidth() const override { return 403; }
-  int32_t ClientHeight() const override { return 403; }
-};
-
 // The window's picture: both tetrahedra and the diagonals, a few frames into the spin.
 const QImage& Picture() {
-  static const QImage picture = [] {
-    QImage image(403, 403, QImage::Format_RGB32);
-    TQImageCanvas canvas(&image);
-    TBenchForm form;
-    TBenchControl box;
-    TTetra tetra(&form, &box, &canvas, 4, 0, 0);
-    tetra.NextMode();
-    tetra.NextMode();
-    for (int i = 0; i < 5; ++i) tetra.DrawFrame();
-    canvas.Flush();
-    return image;
-  }();
+  static const QImage picture = FigurePicture();
   return picture;
 }
 

@@ -3,7 +3,7 @@
 #include "Diagnostics.h"
 #include "Dialogs.h"
 #include "Library.h"
-#include "FigurePicture.h"
+#include "FigureImage.h"
 #include "ScopedFolder.h"
 #include "Snapshot.h"
 

@@ -4,7 +4,7 @@
 // file as it was.
 #include "Diagnostics.h"
 #include "Dialogs.h"
-#include "FigurePicture.h"
+#include "FigureImage.h"
 #include "GifDecode.h"
 #include "QtGifDecode.h"
 #include "ScopedFolder.h"

@@ -1,0 +1,53 @@
+#include "FigureImage.h"
+
+// The window as the engine sees it: its colour, and the owner of the engine's timer.
+class TFigureImage::TWindowView : public TForm {
+public:
+  TColor Color() const override { return clBtnFace; }
+  bool DoubleBuffered() const override { return false; }
+  void SetDoubleBuffered(bool) override {}
+  TComponent* AsComponent() override { return &FOwner; }
+
+private:
+  QObject FOwner;
+};
+
+// The drawing surface: the picture's own size.
+class TFigureImage::TSurfaceView : public TControl {
+public:
+  TSurfaceView(int32_t width, int32_t height) : FWidth(width), FHeight(height) {}
+  int32_t ClientWidth() const override { return FWidth; }
+  int32_t ClientHeight() const override { return FHeight; }
+
+private:
+  int32_t FWidth;
+  int32_t FHeight;
+};
+
+TFigureImage::TFigureImage(int32_t width, int32_t height)
+    : FPicture(width, height, QImage::Format_RGB32),
+      FCanvas(&FPicture),
+      FWindow(std::make_unique<TWindowView>()),
+      FSurface(std::make_unique<TSurfaceView>(width, height)) {
+  const TColor face = ColorToRGB(clBtnFace);
+  FPicture.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+  FTetra = std::make_unique<TTetra>(FWindow.get(), FSurface.get(), &FCanvas, 4, 0.0L, 0.0L);
+  FTetra->Timer()->SetEnabled(false);
+}
+
+TFigureImage::~TFigureImage() = default;
+
+void TFigureImage::DrawFrame() { FTetra->DrawFrame(); }
+
+const QImage& TFigureImage::Picture() {
+  FCanvas.Flush();
+  return FPicture;
+}
+
+QImage FigurePicture(int frames) {
+  TFigureImage figure(403, 403);
+  figure.Engine().NextMode();
+  figure.Engine().NextMode();
+  for (int i = 0; i < frames; ++i) figure.DrawFrame();
+  return figure.Picture();
+}
