@@ -23,7 +23,7 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool ldd readelf desktop-file-validate gifsicle /usr/bin/python3; do
+for tool in Xvfb xdotool import ldd readelf desktop-file-validate gifsicle /usr/bin/python3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
 done
 unset LD_LIBRARY_PATH
@@ -106,17 +106,33 @@ unset QT_QPA_PLATFORM
 PROGRAM_PID=$!
 PIDS+=("$PROGRAM_PID")
 WINDOW=""
-for _ in $(seq 100); do
-  WINDOW=$(xdotool search --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
+for _ in $(seq 300); do
+  WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
   [ -n "$WINDOW" ] && break
   sleep 0.1
 done
 [ -n "$WINDOW" ] || fail "the window did not appear"
-xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
-xdotool key --window "$WINDOW" asterisk
-for _ in $(seq 100); do [ -s "$RUN/test.gif" ] && break; sleep 0.1; done
+# "*" saves the picture as it is: wait until the first frame of the figure is on the screen.
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT
+DRAWN=0
+for _ in $(seq 100); do
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/screen.png"
+  DRAWN=$(/usr/bin/python3 -c 'import sys; from PIL import Image; print(list(Image.open(sys.argv[1]).convert("RGB").getdata()).count((0, 0, 0)))' "$WORK/screen.png")
+  [ "$DRAWN" -gt 300 ] && break
+  sleep 0.2
+done
+[ "$DRAWN" -gt 300 ] || fail "the window shows no figure"
+# A key typed while the window is still being mapped can be lost on a busy machine: type "*"
+# again while no picture has come.
+for _ in $(seq 6); do
+  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+  xdotool key --window "$WINDOW" asterisk
+  for _ in $(seq 50); do [ -s "$RUN/test.gif" ] && break 2; sleep 0.1; done
+done
 [ -s "$RUN/test.gif" ] || fail "\"*\" saved no test.gif in the current folder"
-sleep 0.5  # the file may still be being written
+# The file may still be being written: wait until its size stops changing.
+SIZE=-1
+while [ "$(stat -c %s "$RUN/test.gif")" != "$SIZE" ]; do SIZE=$(stat -c %s "$RUN/test.gif"); sleep 0.3; done
 gifsicle --info "$RUN/test.gif" >"$WORK/gifinfo.txt" 2>&1 || fail "gifsicle cannot read test.gif: $(cat "$WORK/gifinfo.txt")"
 /usr/bin/python3 - "$RUN/test.gif" <<'PY' || fail "test.gif does not decode"
 import sys
