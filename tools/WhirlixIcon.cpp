@@ -2,18 +2,14 @@
 // engine on a QImage exactly as the window draws it, the background made transparent, cut to the
 // figure and scaled to the size asked for.
 //   whirlix-icon SIZE FILE.png
-#include "DrawTetra.h"
-
-#include "QImageCanvas.h"
+#include "FigureImage.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QObject>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -24,33 +20,12 @@ constexpr int32_t kPictureSide = 403;
 constexpr int kFramesToTurn = 12;
 constexpr int kMargin = 4;
 
-class TIconForm : public TForm {
-public:
-  TColor Color() const override { return clBtnFace; }
-  bool DoubleBuffered() const override { return false; }
-  void SetDoubleBuffered(bool) override {}
-  TComponent* AsComponent() override { return &FOwner; }
-  QObject FOwner;
-};
-
-class TIconControl : public TControl {
-public:
-  int32_t ClientWidth() const override { return kPictureSide; }
-  int32_t ClientHeight() const override { return kPictureSide; }
-};
-
 QImage DrawFigure() {
-  QImage image(kPictureSide, kPictureSide, QImage::Format_RGB32);
-  TQImageCanvas canvas(&image);
-  TIconForm form;
-  TIconControl box;
-  TTetra tetra(&form, &box, &canvas, 4, 0.0L, 0.0L);
-  tetra.Timer()->SetEnabled(false);
-  tetra.SetRandomSource([](int32_t) { return 0; });  // the same icon on every build
-  tetra.NextMode();                                  // both tetrahedra
-  for (int i = 0; i < kFramesToTurn; ++i) tetra.DrawFrame();
-  canvas.Flush();
-  return image;
+  TFigureImage figure(kPictureSide, kPictureSide);
+  figure.Engine().SetRandomSource([](int32_t) { return 0; });  // the same icon on every build
+  figure.Engine().NextMode();                                  // both tetrahedra
+  for (int i = 0; i < kFramesToTurn; ++i) figure.DrawFrame();
+  return figure.Picture();
 }
 
 // Lines one pixel wide would fade to nothing when the picture shrinks by `factor`: every drawn
