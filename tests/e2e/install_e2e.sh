@@ -5,6 +5,7 @@
 # offscreen platform, and under Xvfb "*" saves a readable test.gif in a foreign current folder
 # whose own (broken) hrefgf32.dll must not be the one used.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.sh"
 
 BUILD=$(cd "${1:?usage: install_e2e.sh path/to/build}" && pwd)
 WORK=$(mktemp -d)
@@ -93,13 +94,8 @@ kill -0 "$OFFSCREEN_PID" 2>/dev/null || fail "the installed program ended on the
 kill "$OFFSCREEN_PID"
 
 # 7. Under Xvfb with real X events, "*" saves test.gif through the installed GIF library.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$WORK/display")"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+start_xvfb "$WORK" || fail "no virtual display could be started"
+PIDS+=("$XVFB_PID")
 
 unset QT_QPA_PLATFORM
 (cd "$RUN" && exec "$P/bin/whirlix") >"$WORK/program.log" 2>&1 &

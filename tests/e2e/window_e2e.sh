@@ -3,6 +3,7 @@
 # stops and restarts it, "m" three times leaves the four lines through the centre, and a right
 # click opens the help window.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.sh"
 
 PROGRAM=${1:?usage: window_e2e.sh path/to/whirlix}
 WORK=$(mktemp -d)
@@ -24,14 +25,8 @@ for tool in Xvfb xdotool import /usr/bin/python3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
 done
 
-# Xvfb picks a free display itself and tells its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$WORK/display")"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+start_xvfb "$WORK" || fail "no virtual display could be started"
+PIDS+=("$XVFB_PID")
 
 mkdir -p "$WORK/runtime" && chmod 700 "$WORK/runtime"
 export XDG_RUNTIME_DIR="$WORK/runtime"

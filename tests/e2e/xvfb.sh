@@ -1,0 +1,26 @@
+# Sourced by the tests that run the program on a virtual X display.
+# start_xvfb WORKDIR: starts an Xvfb of our own on a free display, exports DISPLAY, and records the
+# server's PID in XVFB_PID. A display counts only when our own server is alive, its socket is there
+# and it answers; a number another server holds is given up and the next one tried.
+start_xvfb() {
+  local work=$1 n
+  for n in $(seq $((100 + RANDOM % 200)) 1 420); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+      [ -S "/tmp/.X11-unix/X$n" ] && DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1 && break
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$XVFB_PID" 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ] &&
+       DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    echo "no X server of ours on :$n; trying the next display" >&2
+  done
+  return 1
+}
