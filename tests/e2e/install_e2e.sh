@@ -94,18 +94,27 @@ kill -0 "$OFFSCREEN_PID" 2>/dev/null || fail "the installed program ended on the
 kill "$OFFSCREEN_PID"
 
 # 7. Under Xvfb with real X events, "*" saves test.gif through the installed GIF library.
-start_xvfb "$WORK" || fail "no virtual display could be started"
-PIDS+=("$XVFB_PID")
-
 unset QT_QPA_PLATFORM
-(cd "$RUN" && exec "$P/bin/whirlix") >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
-PIDS+=("$PROGRAM_PID")
+# Now and then a fresh virtual display refuses the program's first connection: then the program
+# ends at once, and it is started again on another display.
 WINDOW=""
-for _ in $(seq 300); do
-  WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
+for attempt in 1 2 3; do
+  start_xvfb "$WORK" || fail "no virtual display could be started"
+  PIDS+=("$XVFB_PID")
+  (cd "$RUN" && exec "$P/bin/whirlix") >"$WORK/program.log" 2>&1 &
+  PROGRAM_PID=$!
+  PIDS+=("$PROGRAM_PID")
+  for _ in $(seq 300); do
+    WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
+    [ -n "$WINDOW" ] && break
+    kill -0 "$PROGRAM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
   [ -n "$WINDOW" ] && break
-  sleep 0.1
+  kill -0 "$PROGRAM_PID" 2>/dev/null && break  # running but no window: that is a real failure
+  echo "attempt $attempt: the program could not reach $DISPLAY: $(head -1 "$WORK/program.log")" >&2
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
 done
 [ -n "$WINDOW" ] || fail "the window did not appear"
 # "*" saves the picture as it is: wait until the first frame of the figure is on the screen.

@@ -6,7 +6,9 @@ start_xvfb() {
   local work=$1 n
   for n in $(seq $((100 + RANDOM % 200)) 1 420); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    # -noreset: the server would otherwise reset when our probe disconnects, and refuse the
+    # program while it does.
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 50); do
       [ -S "/tmp/.X11-unix/X$n" ] && DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1 && break
