@@ -59,21 +59,21 @@ void TImage::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, shown);
 }
 
+void TImage::ButtonDown(QMouseEvent* event) {
+  if (!OnMouseDown) return;
+  const QPoint p = event->position().toPoint();
+  Guarded([&] { OnMouseDown(this, event->button(), p.x(), p.y()); });
+}
+
 void TImage::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) FLeftPressed = true;
-  if (OnMouseDown) {
-    const QPoint p = event->position().toPoint();
-    Guarded([&] { OnMouseDown(this, event->button(), p.x(), p.y()); });
-  }
+  ButtonDown(event);
 }
 
 // The second press of a double click is a button press too, but it makes no second click.
 void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) FLeftPressed = false;
-  if (OnMouseDown) {
-    const QPoint p = event->position().toPoint();
-    Guarded([&] { OnMouseDown(this, event->button(), p.x(), p.y()); });
-  }
+  ButtonDown(event);
 }
 
 // A click is a left press and release over the control.

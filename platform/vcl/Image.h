@@ -44,6 +44,7 @@ protected:
 
 private:
   void NewPicture(int w, int h);
+  void ButtonDown(QMouseEvent* event);
   void UpdateMask();
 
   QImage FPicture;

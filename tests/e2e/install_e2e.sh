@@ -8,21 +8,7 @@ set -euo pipefail
 . "$(dirname "$0")/xvfb.sh"
 
 BUILD=$(cd "${1:?usage: install_e2e.sh path/to/build}" && pwd)
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "${KEEP_WORK:-}" ] && echo "kept $WORK" || rm -rf "$WORK"
-}
-trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$WORK/xvfb.log" ] && sed "s/^/xvfb: /" "$WORK/xvfb.log" >&2
-  [ -s "$WORK/program.log" ] && sed "s/^/program: /" "$WORK/program.log" >&2
-  exit 1
-}
 
 for tool in Xvfb xdotool import ldd readelf desktop-file-validate gifsicle /usr/bin/python3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
