@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgif-dev libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick gifsicle giflib-tools python3-pil
-  fonts-dejavu-core desktop-file-utils dpkg-dev file
+  fonts-dejavu-core desktop-file-utils dpkg-dev file time
 )
 
 missing=()
