@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -54,6 +57,37 @@ TEST(TMemoryStream, FailedSaveLeavesTheFileAsItWas) {
   }
   EXPECT_EQ(folder.Read(QString::fromStdString(name)), QByteArray("old snapshot"));
   EXPECT_EQ(QDir(folder.Path(".")).entryList(QDir::Files).size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A link to an earlier snapshot keeps pointing at the new one: the file it names is replaced, with
+// its permissions, and the link itself stays a link.
+TEST(TMemoryStream, SaveThroughALinkReplacesTheFileItNames) {
+  TScopedFolder folder;
+  folder.Write("kept.gif", QByteArray(300, 'o'));
+  ASSERT_EQ(chmod(folder.Path("kept.gif").toLocal8Bit().constData(), 0640), 0);
+  ASSERT_TRUE(QFile::link("kept.gif", folder.Path("out.gif")));
+  TMemoryStream stream;
+  stream.Write("GIF89a", 6);
+  stream.SaveToFile("out.gif");
+  EXPECT_EQ(QFileInfo(folder.Path("out.gif")).symLinkTarget(), folder.Path("kept.gif"));
+  EXPECT_EQ(folder.Read("kept.gif"), QByteArray("GIF89a"));
+  struct stat kept {};
+  ASSERT_EQ(stat(folder.Path("kept.gif").toLocal8Bit().constData(), &kept), 0);
+  EXPECT_EQ(kept.st_mode & 0777, 0640u);
+  EXPECT_EQ(QDir(folder.Path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            (QStringList{"kept.gif", "out.gif"}));
+}
+
+TEST(TMemoryStream, EmptyStreamMakesAnEmptyFile) {
+  TScopedFolder folder;
+  folder.Write("out.gif", "old");
+  TMemoryStream().SaveToFile("out.gif");
+  EXPECT_TRUE(folder.Exists("out.gif"));
+  EXPECT_EQ(folder.Read("out.gif"), QByteArray());
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ public:
   void Clear();
 
   // Writes all bytes to the file, replacing it; EFCreateError when that cannot be done, and then
-  // the file is left as it was.
+  // the file is left as it was and nothing is left beside it. The message gives the system's
+  // reason ("No space left on device", "File too large" ...). A symbolic link is followed to the
+  // file it names, whose permissions the new file keeps; a folder, or a link to no file, is refused.
   void SaveToFile(const std::string& fileName) const;
 
 private:
