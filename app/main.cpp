@@ -2,7 +2,12 @@
 #include "Forms.h"
 #include "fmDrawTest.h"
 
+#include <csignal>
+
 int main(int argc, char** argv) {
+  // A file that outgrows the user's file-size limit ("ulimit -f") fails to write, and the snapshot
+  // says so; left at its default, the signal the limit raises would end the program at once.
+  std::signal(SIGXFSZ, SIG_IGN);
   TApplicationHost app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Whirlix"));
   CreateForm(fmWhirlix);

@@ -2,13 +2,38 @@
 
 #include "Errors.h"
 #include "ILGifBmp.h"
+#include "Release.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 std::string Failed(const std::string& fileName, const std::string& why) {
   return "The GIF snapshot failed: " + why + ".\n\"" + fileName + "\" was not changed.";
+}
+
+bool LibraryFileIsThere() {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(ProgramFolder()) / kGifLibrary, error);
+}
+
+bool LibraryHasExport(const char* name) {
+  TModuleRelease library;
+  void* proc = nullptr;
+  return LoadDllProc(library.Module, kGifLibrary, name, proc);
+}
+
+// The encoder's words for a failure, made more exact where they would send the user looking in
+// the wrong place: a file that is there under the library's name but does not load is not a
+// missing library, and a library without IDDBtoDIB is not a picture that cannot be converted.
+std::string WhyItFailed(const ILBMP2GIF& gif) {
+  if (gif.Outcome() == TGifOutcome::NoLibrary && LibraryFileIsThere())
+    return std::string("the GIF library \"") + kGifLibrary + "\" in the program's folder is not a library that can be loaded";
+  if (gif.Outcome() == TGifOutcome::NoDib && LibraryHasExport("an_wtgifstreamdib") && !LibraryHasExport("IDDBtoDIB"))
+    return std::string("the GIF library \"") + kGifLibrary + "\" has no entry point \"IDDBtoDIB\"";
+  return gif.OutcomeText();
 }
 
 }  // namespace
@@ -22,7 +47,7 @@ std::string WriteGifSnapshot(const QImage& picture, const std::string& fileName)
   try {
     gif.BitmapToGif(&bitmap, &stream, clBlack, false, 8, "", false);
     if (gif.Outcome() == TGifOutcome::InvalidInput) return "";
-    if (gif.Outcome() != TGifOutcome::Written) return Failed(fileName, gif.OutcomeText());
+    if (gif.Outcome() != TGifOutcome::Written) return Failed(fileName, WhyItFailed(gif));
     stream.SaveToFile(fileName);
   } catch (const std::exception& e) {
     return Failed(fileName, e.what());

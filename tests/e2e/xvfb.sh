@@ -45,3 +45,52 @@ start_xvfb() {
   done
   return 1
 }
+
+# start_whirlix FOLDER COMMAND...: starts a virtual display and on it the program (COMMAND, run in
+# FOLDER, its output in $WORK/program.log), and waits for its main window. Now and then a fresh
+# virtual display refuses the program's first connection; the program then ends at once and is
+# started again on another display. Sets PROGRAM_PID and WINDOW; adds both processes to PIDS.
+start_whirlix() {
+  local folder=$1 attempt
+  shift
+  WINDOW=""
+  for attempt in 1 2 3; do
+    start_xvfb "$WORK" || fail "no virtual display could be started"
+    PIDS+=("$XVFB_PID")
+    (cd "$folder" && exec "$@") >"$WORK/program.log" 2>&1 &
+    PROGRAM_PID=$!
+    PIDS+=("$PROGRAM_PID")
+    for _ in $(seq 300); do
+      WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
+      [ -n "$WINDOW" ] && break
+      kill -0 "$PROGRAM_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$WINDOW" ] && return 0
+    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "the program runs but shows no window"
+    echo "attempt $attempt: the program could not reach $DISPLAY: $(head -1 "$WORK/program.log")" >&2
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  done
+  fail "the window did not appear"
+}
+
+# wait_for_figure: waits until the first frame of the figure is on the screen in WINDOW, so that
+# "*" has a picture to save.
+wait_for_figure() {
+  local drawn=0 geometry x y w h
+  geometry=$(xdotool getwindowgeometry --shell "$WINDOW")
+  x=$(sed -n 's/^X=//p' <<<"$geometry"); y=$(sed -n 's/^Y=//p' <<<"$geometry")
+  w=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+  for _ in $(seq 100); do
+    import -window root -crop "${w}x${h}+${x}+${y}" "$WORK/figure.png"
+    drawn=$(/usr/bin/python3 -c 'import sys; from PIL import Image; print(list(Image.open(sys.argv[1]).convert("RGB").getdata()).count((0, 0, 0)))' "$WORK/figure.png")
+    [ "$drawn" -gt 300 ] && return 0
+    sleep 0.2
+  done
+  fail "the window shows no figure"
+}
+
+# message_boxes: the ids of the program's message boxes on the screen (their title is the
+# program's name alone), one a line.
+message_boxes() { xdotool search --onlyvisible --name '^Whirlix$' 2>/dev/null || true; }
