@@ -5,6 +5,7 @@
 #include "Gdi.h"
 #include "Release.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -19,10 +20,21 @@ constexpr size_t kSizeImageAt = 20;
 constexpr size_t kClrUsedAt = 32;
 constexpr size_t kColorTableAt = 40;
 
+// How many bytes lie at the address: the size of the global memory block it starts, or no limit
+// when the address is not one we know.
+size_t BytesAt(const void* dib) {
+  const HGLOBAL handle = GlobalHandle(dib);
+  return handle == 0 ? std::numeric_limits<size_t>::max() : GlobalSize(handle);
+}
+
+// A header field. A block too short for the whole header reads as zeros past its end, as
+// CopyDibHead fills a short head, never as the bytes that follow the block in memory.
 template <typename T>
 T Field(const void* dib, size_t offset) {
-  T value;
-  std::memcpy(&value, static_cast<const uint8_t*>(dib) + offset, sizeof value);
+  T value{};
+  const size_t inside = BytesAt(dib);
+  if (offset < inside)
+    std::memcpy(&value, static_cast<const uint8_t*>(dib) + offset, std::min(sizeof value, inside - offset));
   return value;
 }
 

@@ -3,19 +3,50 @@
 #   ./scripts/test.sh             the plain build, in build/
 #   ./scripts/test.sh --sanitize  everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #                                 in build-sanitize/, and the whole suite run under them
+#   ./scripts/test.sh --fuzz      the libFuzzer harnesses of tests/fuzz built with clang in build-fuzz/,
+#                                 each run for FUZZ_SECONDS (60) over a copy of its seed inputs;
+#                                 any crash or broken promise fails the run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SANITIZE=0
+FUZZ=0
 for arg in "$@"; do
   case "$arg" in
     --sanitize) SANITIZE=1 ;;
-    *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+    --fuzz) FUZZ=1 ;;
+    *) echo "usage: $0 [--sanitize | --fuzz]" >&2; exit 2 ;;
   esac
 done
 
 ./scripts/deps.sh
-if [ "$SANITIZE" -eq 0 ]; then
+if [ "$FUZZ" -eq 1 ]; then
+  rm -rf build-fuzz
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWHIRLIX_FUZZ=ON \
+        -DWHIRLIX_BUILD_TESTS=OFF -DWHIRLIX_BUILD_BENCH=OFF
+  cmake --build build-fuzz --target fuzzers -j2
+  export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  failed=()
+  for seeds in tests/fuzz/corpus/*/; do
+    name=$(basename "$seeds")
+    # The fuzzer adds what it finds to its corpus: a copy, so that the seeds in the tree stay as they are.
+    mkdir -p "build-fuzz/corpus/$name" "build-fuzz/findings/$name"
+    cp "$seeds"* "build-fuzz/corpus/$name/"
+    echo "== $name: ${FUZZ_SECONDS:-60} s"
+    if ! "build-fuzz/bin/$name" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=30 -print_final_stats=1 \
+         -artifact_prefix="build-fuzz/findings/$name/" "build-fuzz/corpus/$name" 2>"build-fuzz/findings/$name.log"; then
+      tail -n 60 "build-fuzz/findings/$name.log"
+      failed+=("$name")
+    fi
+    grep -E '^(Done|stat::number_of_executed_units)' "build-fuzz/findings/$name.log" || true
+  done
+  if [ ${#failed[@]} -ne 0 ]; then
+    echo "Fuzzing found faults in: ${failed[*]} (inputs in build-fuzz/findings/)" >&2
+    exit 1
+  fi
+elif [ "$SANITIZE" -eq 0 ]; then
   rm -rf build
   ./scripts/build.sh
   ctest --test-dir build --output-on-failure

@@ -272,6 +272,56 @@ TEST_F(Resources, PaletteReadsNeverGoPastTheBlock) {
   DeleteObject(made);  // SetPalette leaves the palette it replaces to whoever made it
 }
 
+// A block shorter than the 40-byte header: fields past its end read as zeros, never as whatever
+// lies after the block in memory.
+struct TShortHeaderCase {
+  const char* Name;
+  size_t BlockSize;
+  int32_t Width;
+  int32_t Height;
+  int32_t BitCount;
+  int32_t ColorCount;
+  int32_t DibSize;
+  uint32_t PaletteEntries;
+};
+
+class ShortHeaders : public Resources, public testing::WithParamInterface<TShortHeaderCase> {};
+
+TEST_P(ShortHeaders, ReadZerosPastTheBlock) {
+  const TShortHeaderCase c = GetParam();
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = 0x01020304;
+  h.biHeight = -7;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biSizeImage = 700;
+  h.biClrUsed = 3;
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, c.BlockSize);
+  auto* p = static_cast<uint8_t*>(GlobalLock(block));
+  std::memcpy(p, &h, c.BlockSize);
+  ILTDib holder;
+  holder.SetDib(p);
+  EXPECT_EQ(holder.Width(), c.Width);
+  EXPECT_EQ(holder.Height(), c.Height);
+  EXPECT_EQ(holder.BitCount(), c.BitCount);
+  EXPECT_EQ(holder.ColorCount(), c.ColorCount);
+  EXPECT_EQ(holder.DibSize(), c.DibSize);
+  const HPALETTE palette = holder.GetPalette();
+  const std::vector<PALETTEENTRY> entries = palette == 0 ? std::vector<PALETTEENTRY>{} : EntriesOf(palette);
+  ASSERT_EQ(entries.size(), c.PaletteEntries);
+  for (const PALETTEENTRY& e : entries) EXPECT_EQ(e.peRed | e.peGreen | e.peBlue, 0) << "no table in the block";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ILTDib, ShortHeaders,
+    testing::Values(TShortHeaderCase{"OneByte", 1, 0, 0, 0, 1, 44, 0},
+                    TShortHeaderCase{"HalfAWidth", 6, 0x0304, 0, 0, 1, 44, 0},
+                    TShortHeaderCase{"UpToTheBitCount", 16, 0x01020304, -7, 8, 256, 1064, 256},
+                    TShortHeaderCase{"UpToTheColourCount", 36, 0x01020304, -7, 8, 3, 752, 3},
+                    TShortHeaderCase{"OneByteShort", 39, 0x01020304, -7, 8, 3, 752, 3}),
+    [](const testing::TestParamInfo<TShortHeaderCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(Resources, HolderFreesItsBlockAndPalette) {
   const int32_t blocks = LiveGlobalBlocks();
   const int32_t objects = LiveGdiObjects();

@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""Writes the fuzzing harnesses' seed inputs into corpus/<harness>/, field by field in the order in
+which each harness reads them (see FuzzInput.h: little-endian numbers from the front). Run it again
+after a harness changes the order of what it reads; the files it writes are kept in the repository.
+"""
+import pathlib
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+class Seed:
+    def __init__(self):
+        self.data = bytearray()
+
+    def u8(self, v):
+        self.data += struct.pack("<B", v & 0xFF)
+        return self
+
+    def u16(self, v):
+        self.data += struct.pack("<H", v & 0xFFFF)
+        return self
+
+    def u32(self, v):
+        self.data += struct.pack("<I", v & 0xFFFFFFFF)
+        return self
+
+    def raw(self, b):
+        self.data += bytes(b)
+        return self
+
+
+def write(harness, name, data):
+    folder = HERE / "corpus" / harness
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(bytes(data))
+
+
+def stride(width, bits):
+    return (width * bits + 31) // 32 * 4
+
+
+# ---- ILTDib_fuzz: the input is the block -----------------------------------------------------
+
+def dib_block(width, height, bits, clr_used=0, size_image=None, table=(), pixels=b""):
+    if size_image is None:
+        size_image = stride(width, bits) * abs(height)
+    head = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, size_image, 0, 0, clr_used, 0)
+    quads = b"".join(struct.pack("<BBBB", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 0) for c in table)
+    return head + quads + bytes(pixels)
+
+
+def iltdib_seeds():
+    h = "ILTDib_fuzz"
+    grey = [i * 0x010101 for i in range(256)]
+    write(h, "eight-bit-full-table", dib_block(4, 2, 8, 0, None, grey, bytes(8)))
+    write(h, "eight-bit-three-colours", dib_block(3, -2, 8, 3, None, [0xFF0000, 0x00FF00, 0x0000FF], bytes(8)))
+    write(h, "four-bit", dib_block(5, 1, 4, 0, None, [0x111111 * (i % 15) for i in range(16)], bytes(4)))
+    write(h, "four-bit-in-eight", dib_block(2, 2, 8, 16, None, [0x0A0B0C + i for i in range(16)], bytes(8)))
+    write(h, "one-bit", dib_block(9, 1, 1, 0, None, [0, 0xFFFFFF], bytes(4)))
+    write(h, "true-colour", dib_block(2, 2, 24, 0, None, (), bytes(16)))
+    write(h, "sixteen-bits", dib_block(2, 1, 16, 0, None, (), bytes(4)))
+    write(h, "table-cut-short", dib_block(1, 1, 8, 0, None, grey[:10]))
+    write(h, "colour-count-overflow", dib_block(1, 1, 8, 0x20000000, None, grey[:4]))
+    write(h, "negative-colour-count", dib_block(1, 1, 8, 0x80000000, None, grey[:4]))
+    write(h, "image-size-overflow", dib_block(1, 1, 8, 0, 0xFFFFFFF0, grey))
+    # Blocks shorter than the header: the holder once read past their end.
+    write(h, "short-header-one-byte", b"\n")
+    write(h, "short-header-to-bit-count", dib_block(1, 1, 8)[:16])
+    write(h, "short-header-to-colour-count", dib_block(1, 1, 8, 3)[:36])
+
+
+# ---- GifStream_fuzz ----------------------------------------------------------------------------
+
+K_BITS = [1, 4, 8, 8, 4, 1, 2, 24]
+
+
+def gif_call(s, frames, width, height, bits, comments=0, loop=0, options=1, capacity=None, background=0):
+    s.u8(0)  # no wild argument
+    s.u8(frames - 1).u8(width - 1).u8(height - 1).u16(background).u8(bits - 1).u8(comments).u16(loop)
+    s.u8(options).u8(0)  # the coder "unilzw"
+    if capacity is None:
+        s.u8(0)  # the big capacity
+    else:
+        s.u8(128).u16(capacity)
+
+
+def gif_dib(s, width, height, bits, colors, pixels, top_down=False):
+    """A well-formed DIB with its table (colours 0xRRGGBB) and pixel bytes, indexes kept inside."""
+    s.u8(0).u8(width - 1).u8(height - 1).u8(K_BITS.index(bits)).u8(1 if top_down else 0)
+    max_colors = 1 << bits
+    if len(colors) == max_colors:
+        s.u8(0)
+    else:
+        s.u8(1).u8(len(colors) - 1)
+    for c in colors:
+        s.u8(c & 0xFF).u8((c >> 8) & 0xFF).u8((c >> 16) & 0xFF).u8(0)
+    s.u8(1)  # indexes folded into the table
+    assert len(pixels) == stride(width, bits) * height
+    s.raw(pixels)
+    s.u8(0).u8(0)  # no damage, the block's own size
+
+
+def gif_frame(s, dib, left, top, width, height, values=None, answer=0):
+    s.u8(dib).u8(1).u8(left).u8(top).u8(width - 1).u8(height - 1)
+    if values is None:
+        s.u8(0)
+    else:
+        disposal, interlace, control, own, transparent, delay, index = values
+        s.u8(1).u8(disposal).u8(interlace).u8(0).u8(255).u8(0).u8(1 if control else 0).u8(own).u8(transparent)
+        s.u16(delay).u8(index)
+
+
+def gif_answer(s, value=0):
+    s.u8(value)  # below 240: go on
+
+
+def gifstream_seeds():
+    h = "GifStream_fuzz"
+    # One 8-bit frame covering the screen, the screen's table from it.
+    s = Seed()
+    gif_call(s, 1, 4, 3, 8)
+    s.u8(0)  # one DIB
+    gif_dib(s, 4, 3, 8, [0x000000, 0xFF0000, 0x00FF00, 0x0000FF], bytes([0, 1, 2, 3] * 3))
+    gif_answer(s)                      # progress 0
+    gif_frame(s, 0, 0, 0, 4, 3)
+    gif_answer(s)                      # the frame
+    gif_answer(s)                      # progress 100
+    write(h, "one-frame", s.data)
+
+    # Two frames of 4 bits with a comment, a loop, control blocks and transparency.
+    s = Seed()
+    gif_call(s, 2, 6, 4, 4, comments=1, loop=3)
+    s.u8(1)  # two DIBs
+    gif_dib(s, 6, 4, 4, [0x102030 * i & 0xFFFFFF for i in range(16)], bytes([0x01, 0x23, 0x45, 0]) * 4)
+    gif_dib(s, 3, 2, 4, [0xFFFFFF - i for i in range(16)], bytes([0x12, 0x30, 0, 0]) * 2, top_down=True)
+    gif_answer(s)
+    gif_frame(s, 0, 0, 0, 6, 4, (1, 0, True, 0, 0, 10, 0))
+    s.u8(2).u8(5).raw(b"hello")        # the comment
+    gif_answer(s)
+    gif_answer(s)                      # progress 50
+    gif_frame(s, 1, 2, 1, 3, 2, (2, 0, True, 1, 1, 20, 3))
+    gif_answer(s)
+    gif_answer(s)
+    write(h, "two-frames-comment-loop", s.data)
+
+    # A 1-bit frame, interlaced, every frame with its own table.
+    s = Seed()
+    gif_call(s, 1, 9, 10, 1, options=0)
+    s.u8(0)
+    gif_dib(s, 9, 10, 1, [0x000000, 0xFFFFFF], bytes([0xAA, 0x80, 0, 0]) * 10)
+    gif_answer(s)
+    gif_frame(s, 0, 0, 0, 9, 10, (0, 1, False, 0, 0, 0, 0))
+    gif_answer(s)
+    gif_answer(s)
+    write(h, "one-bit-interlaced", s.data)
+
+    # Three frames with transparency drawn over each other, with the option bit above the screen
+    # table's set.
+    s = Seed()
+    gif_call(s, 3, 5, 5, 8, options=3)
+    s.u8(0)
+    gif_dib(s, 5, 5, 8, [0x000000, 0xFF0000, 0x00FF00], bytes([0, 1, 2, 1, 0, 0, 0, 0]) * 5)
+    gif_answer(s)
+    gif_frame(s, 0, 0, 0, 5, 5, (1, 0, True, 0, 0, 5, 2))
+    gif_answer(s)
+    gif_answer(s)
+    gif_frame(s, 0, 0, 0, 5, 5, (1, 0, True, 0, 1, 5, 0))
+    gif_answer(s)
+    gif_answer(s)
+    gif_frame(s, 0, 1, 1, 4, 4, (3, 0, True, 0, 1, 5, 1))
+    gif_answer(s)
+    gif_answer(s)
+    write(h, "three-frames-same-look", s.data)
+
+    # The same single frame into a buffer too small for it.
+    s = Seed()
+    gif_call(s, 1, 4, 3, 8, capacity=30)
+    s.u8(0)
+    gif_dib(s, 4, 3, 8, [0x000000, 0xFF0000, 0x00FF00, 0x0000FF], bytes([0, 1, 2, 3] * 3))
+    gif_answer(s)
+    gif_frame(s, 0, 0, 0, 4, 3)
+    gif_answer(s)
+    gif_answer(s)
+    write(h, "too-small-a-buffer", s.data)
+
+    # Arguments outside their range: a negative frame count and screen.
+    s = Seed()
+    s.u8(0x83).u8(0xF0).u32(0xFFFFFFFF).u32(70000)
+    write(h, "wild-arguments", s.data)
+
+
+# ---- IDDBtoDIB_fuzz ------------------------------------------------------------------------------
+
+def side(s, n):
+    if n == 0:
+        s.u8(0)
+    elif n == 1:
+        s.u8(1)
+    elif n == 32767:
+        s.u8(3)
+    elif n <= 64:
+        s.u8(4).u8(n - 1)
+    else:
+        s.u8(2).u16(n - 1)
+
+
+def iddb_picture(s, width, height, mode, seed=1):
+    side(s, width)
+    side(s, height)
+    s.u8(mode).u32(seed)
+
+
+def iddbtodib_seeds():
+    h = "IDDBtoDIB_fuzz"
+    # bits pick: 0 -> 4, 1 -> 8, 3 -> any value; palette pick: 0 none, 1 made, 3 the bitmap, 4 any handle.
+    s = Seed()
+    iddb_picture(s, 0, 5, 0)
+    s.u8(1).u8(0).u8(0)
+    write(h, "no-pixels", s.data)
+
+    s = Seed()
+    iddb_picture(s, 1, 1, 0)
+    s.raw(b"\x10\x20\x30\xff").u8(1).u8(0).u8(0)
+    write(h, "one-pixel", s.data)
+
+    for name, count, bits in (("few-colours-four-bits", 5, 0), ("seventeen-colours-four-bits", 17, 0)):
+        s = Seed()
+        iddb_picture(s, 9, 7, 1)
+        s.u8(count - 1)
+        for i in range(count):
+            s.u32(0x00102030 * (i + 1) + i)
+        s.raw(bytes((i * 7) % 251 for i in range(63)))
+        s.u8(bits).u8(0).u8(0)
+        write(h, name, s.data)
+
+    s = Seed()
+    iddb_picture(s, 40, 30, 3, seed=12345)
+    s.u16(299).u8(1).u8(0).u8(0)  # 300 colours at 8 bits: a median cut
+    write(h, "three-hundred-colours", s.data)
+
+    s = Seed()
+    iddb_picture(s, 64, 64, 2, seed=777)
+    s.u8(1).u8(0).u8(0)
+    write(h, "many-colours", s.data)
+
+    s = Seed()
+    iddb_picture(s, 8, 8, 3, seed=99)
+    s.u16(40).u8(0).u8(1).u16(15)  # a palette of 16 entries at 4 bits
+    for i in range(16):
+        if i % 2 == 0:
+            s.u8(1).u32(i * 3)  # some pixel's colour
+        else:
+            s.u8(0).u32(0x0F0F0F * i)
+        s.u8(0)
+    s.u8(0)
+    write(h, "palette-of-sixteen", s.data)
+
+    s = Seed()
+    iddb_picture(s, 8, 8, 3, seed=5)
+    s.u16(3).u8(1).u8(1).u16(299)  # a palette of 300 entries is too big for 8 bits
+    for i in range(300):
+        s.u8(0).u32(i * 0x010203).u8(0)
+    s.u8(0)
+    write(h, "palette-too-big", s.data)
+
+    s = Seed()
+    iddb_picture(s, 32767, 1, 1)
+    s.u8(2).u32(0xFF0000).u32(0x00FF00).u32(0x0000FF)
+    s.raw(bytes(i % 3 for i in range(64)))
+    s.u8(1).u8(0).u8(0)
+    write(h, "longest-row", s.data)
+
+    for name, bits in (("sixteen-bits", 16), ("no-bits", 0), ("negative-bits", -4)):
+        s = Seed()
+        iddb_picture(s, 3, 3, 0)
+        s.raw(bytes(range(36))).u8(3).u32(bits).u8(0).u8(0)
+        write(h, name, s.data)
+
+    s = Seed()
+    iddb_picture(s, 3, 3, 0)
+    s.raw(bytes(range(36))).u8(1).u8(3).u8(0)
+    write(h, "bitmap-as-palette", s.data)
+
+
+if __name__ == "__main__":
+    iltdib_seeds()
+    gifstream_seeds()
+    iddbtodib_seeds()
