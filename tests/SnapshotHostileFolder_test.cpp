@@ -1,8 +1,8 @@
 // The "*" snapshot into a hostile current folder, with the real GIF library beside this test
-// program: a folder the program may not write to, a full disk, a file-size limit, and a "test.gif"
-// that is a folder or a symbolic link that points nowhere. Each case must end in the snapshot's
-// failure message with the system's reason, and leave the folder exactly as it was: an old file
-// byte for byte, and no temporary file beside it.
+// program: a folder or an old file the program may not write to, a full disk, a file-size limit,
+// and a "test.gif" that is a folder or a symbolic link that points nowhere. Each case must end in
+// the snapshot's failure message with the system's reason, and leave the folder exactly as it
+// was: an old file byte for byte, and no temporary file beside it.
 #include "Diagnostics.h"
 #include "Dialogs.h"
 #include "FigureImage.h"
@@ -23,6 +23,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -95,21 +96,14 @@ private:
 // to the tests run as root, this thread gives up the power to override them while the case runs.
 std::string DropFileOverride(TSurroundings& s) {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  auto* old = new __user_cap_data_struct[2]{};
-  if (syscall(SYS_capget, &header, old) != 0) {
-    delete[] old;
+  std::array<__user_cap_data_struct, 2> old{};
+  if (syscall(SYS_capget, &header, old.data()) != 0)
     return std::string("the capabilities cannot be read: ") + std::strerror(errno);
-  }
-  __user_cap_data_struct lowered[2] = {old[0], old[1]};
+  std::array<__user_cap_data_struct, 2> lowered = old;
   lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-  if (syscall(SYS_capset, &header, lowered) != 0) {
-    delete[] old;
+  if (syscall(SYS_capset, &header, lowered.data()) != 0)
     return std::string("the capabilities cannot be lowered: ") + std::strerror(errno);
-  }
-  s.OnDisarm([header, old]() mutable {
-    syscall(SYS_capset, &header, old);
-    delete[] old;
-  });
+  s.OnDisarm([header, old]() mutable { syscall(SYS_capset, &header, old.data()); });
   return "";
 }
 
@@ -177,6 +171,20 @@ std::string ReadOnlyFolder(TSurroundings& s, bool oldFile) {
   return RefusesNewFiles();
 }
 
+// An old test.gif that may be read only, in a folder that may be written to.
+std::string ReadOnlyTestGif(TSurroundings& s) {
+  WriteFile("test.gif", kOldSnapshot);
+  chmod("test.gif", 0444);
+  if (getuid() == 0 || geteuid() == 0) {
+    const std::string why = DropFileOverride(s);
+    if (!why.empty()) return why;
+  }
+  const int fd = open("test.gif", O_WRONLY);
+  if (fd < 0) return "";
+  close(fd);
+  return "test.gif stays writable for this process";
+}
+
 std::string ReadOnlyDisk(TSurroundings& s) {
   if (std::string why = MountSmallDisk(s, "64k"); !why.empty()) return why;
   WriteFile("test.gif", kOldSnapshot);
@@ -222,6 +230,7 @@ const char kNoLinkTarget[] = "It is a symbolic link to a file that does not exis
 const THostileCase kCases[] = {
     {"ReadOnlyFolder", [](TSurroundings& s) { return ReadOnlyFolder(s, true); }, "Permission denied"},
     {"ReadOnlyFolderNoOldFile", [](TSurroundings& s) { return ReadOnlyFolder(s, false); }, "Permission denied"},
+    {"TestGifIsReadOnly", ReadOnlyTestGif, "Permission denied"},
     {"ReadOnlyDisk", ReadOnlyDisk, "Read-only file system"},
     {"FullDisk", [](TSurroundings& s) { return FullDisk(s, true); }, "No space left on device"},
     {"FullDiskNoOldFile", [](TSurroundings& s) { return FullDisk(s, false); }, "No space left on device"},

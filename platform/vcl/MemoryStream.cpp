@@ -83,6 +83,13 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
   struct stat old {};
   const bool replacing = stat(target.c_str(), &old) == 0;
   if (replacing && S_ISDIR(old.st_mode)) throw EFCreateError(fileName, SystemText(EISDIR));
+  // A file we may not write to is not replaced either, though the folder would let us. Opening it
+  // for writing, without truncating, changes nothing in it.
+  if (replacing && S_ISREG(old.st_mode)) {
+    const int probe = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (probe < 0) throw EFCreateError(fileName, SystemText(errno));
+    close(probe);
+  }
 
   std::string temporary;
   const int fd = CreateBeside(target, temporary);

@@ -31,7 +31,8 @@ public:
   // Writes all bytes to the file, replacing it; EFCreateError when that cannot be done, and then
   // the file is left as it was and nothing is left beside it. The message gives the system's
   // reason ("No space left on device", "File too large" ...). A symbolic link is followed to the
-  // file it names, whose permissions the new file keeps; a folder, or a link to no file, is refused.
+  // file it names, whose permissions the new file keeps; a folder, a file we may not write to, or a
+  // link to no file is refused.
   void SaveToFile(const std::string& fileName) const;
 
 private:
