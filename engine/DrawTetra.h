@@ -72,6 +72,8 @@ public:
 
   void SetRandomSource(TRandomSource source);
   TTimer* Timer() const { return FTimer; }
+  // The spin angle in degrees, as the last frame left it.
+  long double Angle() const { return FAngle; }
 
 private:
   friend struct TTetraProbe;  // the tests look at the fields

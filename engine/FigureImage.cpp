@@ -24,14 +24,43 @@ private:
   int32_t FHeight;
 };
 
+// The picture's canvas as the engine sees it: every call goes through to it, and a label's place is
+// told to OnLabel first.
+class TFigureImage::TLabelWatch : public TCanvas {
+public:
+  TLabelWatch(TCanvas& canvas, const TFigureImage& owner) : FCanvas(canvas), FOwner(owner) {}
+  void MoveTo(int32_t x, int32_t y) override { FCanvas.MoveTo(x, y); }
+  void LineTo(int32_t x, int32_t y) override {
+    FCanvas.Brush = Brush;
+    FCanvas.Font = Font;
+    FCanvas.LineTo(x, y);
+  }
+  void TextOut(int32_t x, int32_t y, std::string_view text) override {
+    if (FOwner.OnLabel) FOwner.OnLabel(x, y);
+    FCanvas.Brush = Brush;
+    FCanvas.Font = Font;
+    FCanvas.TextOut(x, y, text);
+  }
+  void FillRect(const TRect& rect) override {
+    FCanvas.Brush = Brush;
+    FCanvas.Font = Font;
+    FCanvas.FillRect(rect);
+  }
+
+private:
+  TCanvas& FCanvas;
+  const TFigureImage& FOwner;
+};
+
 TFigureImage::TFigureImage(int32_t width, int32_t height)
     : FPicture(width, height, QImage::Format_RGB32),
       FCanvas(&FPicture),
+      FWatch(std::make_unique<TLabelWatch>(FCanvas, *this)),
       FWindow(std::make_unique<TWindowView>()),
       FSurface(std::make_unique<TSurfaceView>(width, height)) {
   const TColor face = ColorToRGB(clBtnFace);
   FPicture.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
-  FTetra = std::make_unique<TTetra>(FWindow.get(), FSurface.get(), &FCanvas, 4, 0.0L, 0.0L);
+  FTetra = std::make_unique<TTetra>(FWindow.get(), FSurface.get(), FWatch.get(), 4, 0.0L, 0.0L);
   FTetra->Timer()->SetEnabled(false);
 }
 

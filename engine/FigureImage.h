@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class TFigureImage {
@@ -25,12 +26,17 @@ public:
   // The picture as last drawn.
   const QImage& Picture();
 
+  // Told the screen point of every vertex label as it is drawn, in drawing order.
+  std::function<void(int32_t x, int32_t y)> OnLabel;
+
 private:
   class TWindowView;
   class TSurfaceView;
+  class TLabelWatch;
 
   QImage FPicture;
   TQImageCanvas FCanvas;
+  std::unique_ptr<TLabelWatch> FWatch;
   std::unique_ptr<TWindowView> FWindow;
   std::unique_ptr<TSurfaceView> FSurface;
   std::unique_ptr<TTetra> FTetra;

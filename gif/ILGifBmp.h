@@ -151,6 +151,10 @@ public:
   const TILProgress& OnProgress() const { return FOnProgress; }
   void SetOnProgress(TILProgress handler) { FOnProgress = std::move(handler); }
 
+  // Lets the library write a transparent frame's pixels with other values that show the same,
+  // whichever codes shorter (off: every pixel is written as its frame gives it).
+  void SetSameLook(bool on) { FSameLook = on; }
+
   TGifOutcome Outcome() const { return FOutcome; }
   // The last encoding's failure in words, "" when there was none.
   std::string OutcomeText() const;
@@ -160,6 +164,7 @@ public:
 
 private:
   int32_t FCommentIndex = 0;
+  bool FSameLook = false;
   TILProgress FOnProgress;
   std::vector<TMyGifAnimation*> FFrames;
   std::vector<TStringList*> FComments;

@@ -1,15 +1,17 @@
 // an_wtgifstreamdib: frames of packed DIBs into GIF bytes, one small step per block of the format.
-// Every byte goes through one write function that refuses to go past the capacity; every failure
-// inside becomes a negative code at the boundary.
+// Every byte goes through one sink that refuses to go past the capacity; every failure inside
+// becomes a negative code at the boundary.
 #include "DibReader.h"
+#include "LzwCoder.h"
 #include "hrefgf32.h"
 
-#include <gif_lib.h>
-
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,23 +22,25 @@ struct TGifFailure {
   int16_t Code;
 };
 
-struct TSink {
-  uint8_t* Data;
-  int32_t Capacity;
-  int32_t Used = 0;
-  bool Overflow = false;
-};
-
-int WriteBytes(GifFileType* gif, const GifByteType* bytes, int length) {
-  auto* sink = static_cast<TSink*>(gif->UserData);
-  if (length < 0 || length > sink->Capacity - sink->Used) {
-    sink->Overflow = true;  // nothing of this piece is written
-    return 0;
+// The caller's buffer: a piece that would not fit is refused whole, so nothing is ever written
+// past the capacity.
+class TSink {
+public:
+  TSink(uint8_t* data, int32_t capacity) : FData(data), FCapacity(capacity) {}
+  void Put(const uint8_t* bytes, size_t length) {
+    if (length > static_cast<size_t>(FCapacity - FUsed)) throw TGifFailure{kGifErrorCapacity};
+    std::memcpy(FData + FUsed, bytes, length);
+    FUsed += static_cast<int32_t>(length);
   }
-  std::memcpy(sink->Data + sink->Used, bytes, static_cast<size_t>(length));
-  sink->Used += length;
-  return length;
-}
+  void Put(std::initializer_list<uint8_t> bytes) { Put(bytes.begin(), bytes.size()); }
+  void PutWord(uint32_t value) { Put({static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}); }
+  int32_t Used() const { return FUsed; }
+
+private:
+  uint8_t* FData;
+  int32_t FCapacity;
+  int32_t FUsed = 0;
+};
 
 struct TFrameValues {
   uint32_t Dib = 0;
@@ -56,10 +60,12 @@ struct TFrameValues {
   uint8_t TransparentIndex = 0;
 };
 
-struct TMapDeleter {
-  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+// A colour table as the GIF writes it: 2 to 256 entries, a power of two, as 0x00RRGGBB.
+struct TColorTable {
+  std::vector<uint32_t> Colors;
+  int Bits = 1;
+  friend bool operator==(const TColorTable&, const TColorTable&) = default;
 };
-using TColorMap = std::unique_ptr<ColorMapObject, TMapDeleter>;
 
 struct TCall {
   int16_t LastFrame;
@@ -74,54 +80,86 @@ struct TCall {
   int32_t Options;
 };
 
+// What a viewer shows after each frame, where that is certain: a colour, or unknown (nothing
+// drawn there yet, or cleared to a background that viewers paint differently).
+class TScreen {
+public:
+  static constexpr uint32_t kUnknown = 0xFF000000u;
+
+  TScreen(int32_t width, int32_t height)
+      : FWidth(width), FPixels(static_cast<size_t>(width) * static_cast<size_t>(height), kUnknown) {}
+  uint32_t* Row(int32_t y) { return FPixels.data() + static_cast<size_t>(y) * FWidth; }
+
+  // Keeps the frame's area when it is to be restored after the frame.
+  void Save(const TFrameValues& v) {
+    FSaved.clear();
+    if (v.Disposal != 3) return;
+    for (int32_t y = v.Top; y < v.Top + v.Height; ++y) FSaved.insert(FSaved.end(), Row(y) + v.Left, Row(y) + v.Left + v.Width);
+  }
+  // What becomes of the frame's area once it has been shown.
+  void Dispose(const TFrameValues& v) {
+    if (v.Disposal < 2) return;
+    const uint32_t* saved = FSaved.data();
+    for (int32_t y = v.Top; y < v.Top + v.Height; ++y) {
+      uint32_t* row = Row(y) + v.Left;
+      if (v.Disposal == 3) {
+        std::memcpy(row, saved, sizeof(uint32_t) * v.Width);
+        saved += v.Width;
+      } else {
+        std::fill(row, row + v.Width, kUnknown);
+      }
+    }
+  }
+
+private:
+  int32_t FWidth;
+  std::vector<uint32_t> FPixels;
+  std::vector<uint32_t> FSaved;
+};
+
 class TGifStreamWriter {
 public:
   TGifStreamWriter(const TCall& call, TSink& sink) : FCall(call), FSink(sink) {}
-  ~TGifStreamWriter() { Close(); }
-  TGifStreamWriter(const TGifStreamWriter&) = delete;
-  TGifStreamWriter& operator=(const TGifStreamWriter&) = delete;
 
   void Run();
 
 private:
   TFrameValues Ask(int16_t frame, int16_t request, std::string* comment = nullptr);
   void Progress(int16_t frame, int32_t percent);
-  void Open();
+  void PutTable(const TColorTable& table);
   void PutScreen(const TFrameValues& first);
   void PutLoop();
   void PutComment(const std::string& text);
   void PutFrame(const TFrameValues& v);
-  void PutPixels(const TLockedDib& dib, const TFrameValues& v, int tableSize);
-  void Check(int result);
-  void Close();
+  // The frame's pixels in the order they are written, each checked against the table.
+  void ReadPixels(const TLockedDib& dib, const TFrameValues& v, int tableSize);
+  bool Resolve(const TFrameValues& v, const TColorTable& table);
+  void CodePixels(const TFrameValues& v, const TColorTable& table);
 
   const TCall& FCall;
   TSink& FSink;
-  GifFileType* FGif = nullptr;
-  TColorMap FScreenMap;
+  std::optional<TColorTable> FScreenTable;
+  std::optional<TScreen> FScreen;
   std::array<char, kGifCommentBufferSize> FComment{};
+  std::vector<uint8_t> FPixels;         // in writing order
+  std::vector<uint32_t> FRowOf;         // the frame row of each written row
+  std::vector<uint8_t> FResolved;       // in writing order
+  const std::vector<uint8_t>* FWritten = nullptr;
+  std::unique_ptr<TLzwCoder> FCoder;
+  std::vector<uint8_t> FCoded;
+  std::vector<uint8_t> FTrial;
 };
 
 // The DIB's colour table as the GIF writes it: at most lastColorIndex + 1 entries, padded with
 // black to a power of two of at least two entries.
-TColorMap FrameMap(const TLockedDib& dib, uint8_t lastColorIndex) {
+TColorTable FrameTable(const TLockedDib& dib, uint8_t lastColorIndex) {
   const std::vector<uint32_t>& colors = dib.Colors();
-  const size_t used = colors.size() < size_t{lastColorIndex} + 1 ? colors.size() : size_t{lastColorIndex} + 1;
-  int size = 2;
-  while (static_cast<size_t>(size) < used) size *= 2;
-  TColorMap map(GifMakeMapObject(size, nullptr));
-  if (!map) throw TGifFailure{kGifErrorMemory};
-  for (int i = 0; i < size; ++i) {
-    const uint32_t rgb = static_cast<size_t>(i) < used ? colors[i] : 0;
-    map->Colors[i] = GifColorType{static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
-                                  static_cast<GifByteType>(rgb)};
-  }
-  return map;
-}
-
-bool SameMap(const ColorMapObject* a, const ColorMapObject* b) {
-  return a != nullptr && b != nullptr && a->ColorCount == b->ColorCount &&
-         std::memcmp(a->Colors, b->Colors, sizeof(GifColorType) * a->ColorCount) == 0;
+  const size_t used = std::min(colors.size(), size_t{lastColorIndex} + 1);
+  TColorTable table;
+  while ((size_t{1} << table.Bits) < used) ++table.Bits;
+  table.Colors.assign(size_t{1} << table.Bits, 0);
+  std::copy(colors.begin(), colors.begin() + static_cast<ptrdiff_t>(used), table.Colors.begin());
+  return table;
 }
 
 TFrameValues TGifStreamWriter::Ask(int16_t frame, int16_t request, std::string* comment) {
@@ -143,53 +181,137 @@ void TGifStreamWriter::Progress(int16_t frame, int32_t percent) {
   Ask(frame, static_cast<int16_t>(percent));
 }
 
-void TGifStreamWriter::Check(int result) {
-  if (result != GIF_ERROR) return;
-  if (FSink.Overflow) throw TGifFailure{kGifErrorCapacity};
-  if (FGif != nullptr && FGif->Error == E_GIF_ERR_NOT_ENOUGH_MEM) throw TGifFailure{kGifErrorMemory};
-  throw TGifFailure{kGifErrorInternal};
-}
-
-void TGifStreamWriter::Open() {
-  int error = 0;
-  FGif = EGifOpen(&FSink, WriteBytes, &error);
-  if (FGif == nullptr) throw TGifFailure{error == E_GIF_ERR_NOT_ENOUGH_MEM ? kGifErrorMemory : kGifErrorInternal};
-  EGifSetGifVersion(FGif, true);  // the blocks after the header are the 89a ones
-}
-
-void TGifStreamWriter::Close() {
-  if (FGif == nullptr) return;
-  int error = 0;
-  EGifCloseFile(FGif, &error);  // writes the trailer and always frees the handle
-  FGif = nullptr;
+void TGifStreamWriter::PutTable(const TColorTable& table) {
+  for (const uint32_t rgb : table.Colors)
+    FSink.Put({static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)});
 }
 
 void TGifStreamWriter::PutScreen(const TFrameValues& first) {
   if ((FCall.Options & kGifOptionScreenTable) != 0) {
     const TLockedDib dib(first.Dib);
     if (!dib.Valid()) throw TGifFailure{kGifErrorDib};
-    FScreenMap = FrameMap(dib, first.LastColorIndex);
-    FScreenMap->SortFlag = first.SortedTable != 0;
+    FScreenTable = FrameTable(dib, first.LastColorIndex);
   }
   const int background =
-      FScreenMap && FCall.Background < FScreenMap->ColorCount ? static_cast<int>(FCall.Background) : 0;
-  Check(EGifPutScreenDesc(FGif, FCall.ScreenWidth, FCall.ScreenHeight, FCall.BitsPerPixel, background,
-                          FScreenMap.get()));
+      FScreenTable && FCall.Background < FScreenTable->Colors.size() ? static_cast<int>(FCall.Background) : 0;
+  static const uint8_t kSignature[] = {'G', 'I', 'F', '8', '9', 'a'};
+  FSink.Put(kSignature, sizeof kSignature);
+  FSink.PutWord(static_cast<uint32_t>(FCall.ScreenWidth));
+  FSink.PutWord(static_cast<uint32_t>(FCall.ScreenHeight));
+  uint8_t packed = static_cast<uint8_t>((FCall.BitsPerPixel - 1) << 4);
+  if (FScreenTable) {
+    packed |= static_cast<uint8_t>(0x80 | (FScreenTable->Bits - 1));
+    if (first.SortedTable != 0) packed |= 0x08;
+  }
+  FSink.Put({packed, static_cast<uint8_t>(background), 0});
+  if (FScreenTable) PutTable(*FScreenTable);
 }
 
 // The application block that every viewer reads as the number of repeats.
 void TGifStreamWriter::PutLoop() {
-  static const char kLoopBlockName[] = "NETSCAPE2.0";
-  const uint8_t repeats[3] = {1, static_cast<uint8_t>(FCall.LoopCount & 0xFF),
-                              static_cast<uint8_t>(FCall.LoopCount >> 8)};
-  Check(EGifPutExtensionLeader(FGif, APPLICATION_EXT_FUNC_CODE));
-  Check(EGifPutExtensionBlock(FGif, 11, kLoopBlockName));
-  Check(EGifPutExtensionBlock(FGif, 3, repeats));
-  Check(EGifPutExtensionTrailer(FGif));
+  static const uint8_t kLoopBlock[] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1};
+  FSink.Put(kLoopBlock, sizeof kLoopBlock);
+  FSink.PutWord(static_cast<uint32_t>(FCall.LoopCount));
+  FSink.Put({0});
 }
 
 void TGifStreamWriter::PutComment(const std::string& text) {
-  if (!text.empty()) Check(EGifPutComment(FGif, text.c_str()));
+  if (text.empty()) return;
+  FSink.Put({0x21, 0xFE});
+  for (size_t at = 0; at < text.size(); at += 255) {
+    const size_t length = std::min<size_t>(255, text.size() - at);
+    FSink.Put({static_cast<uint8_t>(length)});
+    FSink.Put(reinterpret_cast<const uint8_t*>(text.data()) + at, length);
+  }
+  FSink.Put({0});
+}
+
+void TGifStreamWriter::ReadPixels(const TLockedDib& dib, const TFrameValues& v, int tableSize) {
+  FRowOf.clear();
+  if (v.Interlace != 0) {
+    static const int kStart[4] = {0, 4, 2, 1};
+    static const int kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int32_t y = kStart[pass]; y < v.Height; y += kStep[pass]) FRowOf.push_back(static_cast<uint32_t>(y));
+  } else {
+    for (int32_t y = 0; y < v.Height; ++y) FRowOf.push_back(static_cast<uint32_t>(y));
+  }
+  const size_t width = v.Width;
+  FPixels.resize(width * v.Height);
+  uint8_t* out = FPixels.data();
+  for (const uint32_t y : FRowOf) {
+    const uint8_t* row = dib.Row(static_cast<int32_t>(y));
+    if (dib.Bits() == 8) {
+      std::memcpy(out, row, width);
+    } else {
+      for (size_t x = 0; x < width; ++x)
+        out[x] = static_cast<uint8_t>(dib.Bits() == 4 ? ((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F)
+                                                      : (row[x / 8] >> (7 - x % 8)) & 1);
+    }
+    uint8_t highest = 0;
+    for (size_t x = 0; x < width; ++x) highest = std::max(highest, out[x]);
+    if (highest >= tableSize) throw TGifFailure{kGifErrorPixel};
+    out += width;
+  }
+}
+
+// The frame's pixels with every transparent one drawn instead in the colour the screen shows
+// there, where that is known and the table holds it: the same look, without transparency. False
+// when no pixel changes.
+bool TGifStreamWriter::Resolve(const TFrameValues& v, const TColorTable& table) {
+  if (!FScreen || v.Transparent == 0 || v.TransparentIndex >= table.Colors.size()) return false;
+  // The first entry of each colour other than the transparent one.
+  std::vector<std::pair<uint32_t, int>> entries;
+  for (size_t i = 0; i < table.Colors.size(); ++i)
+    if (i != v.TransparentIndex) entries.emplace_back(table.Colors[i], static_cast<int>(i));
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto entryOf = [&entries](uint32_t color) {
+    const auto it = std::lower_bound(entries.begin(), entries.end(), color,
+                                     [](const auto& e, uint32_t c) { return e.first < c; });
+    return it != entries.end() && it->first == color ? it->second : -1;
+  };
+  FResolved = FPixels;
+  bool any = false;
+  uint8_t* pixel = FResolved.data();
+  uint32_t lastColor = TScreen::kUnknown;
+  int lastEntry = -1;
+  for (const uint32_t y : FRowOf) {
+    const uint32_t* shown = FScreen->Row(static_cast<int32_t>(v.Top + y)) + v.Left;
+    for (size_t x = 0; x < v.Width; ++x, ++pixel) {
+      if (*pixel != v.TransparentIndex) continue;
+      if (shown[x] != lastColor) {
+        lastColor = shown[x];
+        lastEntry = entryOf(lastColor);  // none for kUnknown
+      }
+      if (lastEntry >= 0) {
+        *pixel = static_cast<uint8_t>(lastEntry);
+        any = true;
+      }
+    }
+  }
+  return any;
+}
+
+// Codes the frame's pixels into FCoded and points FWritten at the values written: the pixels as
+// given or, when strictly shorter, resolved to the same look without transparency.
+void TGifStreamWriter::CodePixels(const TFrameValues& v, const TColorTable& table) {
+  const int bits = std::max(table.Bits, 2);
+  if (!FCoder || FCoder->MinCodeSize() != bits) FCoder = std::make_unique<TLzwCoder>(bits);
+  FCoded.clear();
+  FWritten = &FPixels;
+  if (!Resolve(v, table)) {
+    FCoder->Code(FPixels.data(), FPixels.size(), FCoded);
+    return;
+  }
+  // The resolved pixels are mostly the shorter; the given ones are coded second, and given up as
+  // soon as they are longer. On a tie they are kept.
+  FCoder->Code(FResolved.data(), FResolved.size(), FCoded);
+  FWritten = &FResolved;
+  FTrial.clear();
+  if (FCoder->Code(FPixels.data(), FPixels.size(), FTrial, FCoded.size())) {
+    FCoded.swap(FTrial);
+    FWritten = &FPixels;
+  }
 }
 
 void TGifStreamWriter::PutFrame(const TFrameValues& v) {
@@ -200,51 +322,38 @@ void TGifStreamWriter::PutFrame(const TFrameValues& v) {
       v.Disposal > 3 || v.Interlace > 1 || v.UserInput > 1 || v.SortedTable > 1 ||
       (v.ControlSize != 0 && v.ControlSize != 4) || v.OwnTable > 1 || v.Transparent > 1)
     throw TGifFailure{kGifErrorFrameValue};
-  if (v.ControlSize == 4) {
-    GraphicsControlBlock control{};
-    control.DisposalMode = v.Disposal;
-    control.UserInputFlag = v.UserInput != 0;
-    control.DelayTime = v.Delay;
-    control.TransparentColor = v.Transparent != 0 ? v.TransparentIndex : NO_TRANSPARENT_COLOR;
-    GifByteType bytes[4];
-    EGifGCBToExtension(&control, bytes);
-    Check(EGifPutExtension(FGif, GRAPHICS_EXT_FUNC_CODE, 4, bytes));
-  }
-  TColorMap map = FrameMap(dib, v.LastColorIndex);
-  const bool own = !FScreenMap || v.OwnTable != 0 || !SameMap(map.get(), FScreenMap.get());
-  if (!own && FGif->Image.ColorMap != nullptr) {
-    // giflib forgets the last frame's table, without freeing it, when a frame brings none.
-    GifFreeMapObject(FGif->Image.ColorMap);
-    FGif->Image.ColorMap = nullptr;
-  }
-  Check(EGifPutImageDesc(FGif, v.Left, v.Top, v.Width, v.Height, v.Interlace != 0, own ? map.get() : nullptr));
-  PutPixels(dib, v, map->ColorCount);
-}
+  const TColorTable table = FrameTable(dib, v.LastColorIndex);
+  ReadPixels(dib, v, static_cast<int>(table.Colors.size()));
+  if (FScreen) FScreen->Save(v);
+  CodePixels(v, table);
 
-void TGifStreamWriter::PutPixels(const TLockedDib& dib, const TFrameValues& v, int tableSize) {
-  std::vector<GifPixelType> line(v.Width);
-  const auto putRow = [&](int32_t y) {
-    const uint8_t* row = dib.Row(y);
-    if (dib.Bits() == 8) {
-      std::memcpy(line.data(), row, v.Width);
-    } else {
-      for (int32_t x = 0; x < v.Width; ++x)
-        line[x] = static_cast<GifPixelType>(dib.Bits() == 4 ? ((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F)
-                                                            : (row[x / 8] >> (7 - x % 8)) & 1);
+  if (v.ControlSize == 4) {
+    const bool transparent = v.Transparent != 0;
+    FSink.Put({0x21, 0xF9, 4,
+               static_cast<uint8_t>((v.Disposal << 2) | (v.UserInput != 0 ? 2 : 0) | (transparent ? 1 : 0))});
+    FSink.PutWord(v.Delay);
+    FSink.Put({transparent ? v.TransparentIndex : uint8_t{0}, 0});
+  }
+  const bool own = !FScreenTable || v.OwnTable != 0 || !(table == *FScreenTable);
+  FSink.Put({0x2C});
+  FSink.PutWord(v.Left);
+  FSink.PutWord(v.Top);
+  FSink.PutWord(v.Width);
+  FSink.PutWord(v.Height);
+  FSink.Put({static_cast<uint8_t>((own ? 0x80 | (table.Bits - 1) : 0) | (v.Interlace != 0 ? 0x40 : 0))});
+  if (own) PutTable(table);
+  FSink.Put(FCoded.data(), FCoded.size());
+
+  if (FScreen) {
+    // What the viewer now shows, then what the frame's disposal makes of it.
+    const uint8_t* value = FWritten->data();
+    const bool transparent = v.Transparent != 0;
+    for (const uint32_t y : FRowOf) {
+      uint32_t* shown = FScreen->Row(static_cast<int32_t>(v.Top + y)) + v.Left;
+      for (size_t x = 0; x < v.Width; ++x, ++value)
+        if (!transparent || *value != v.TransparentIndex) shown[x] = table.Colors[*value];
     }
-    GifPixelType highest = 0;
-    for (int32_t x = 0; x < v.Width; ++x) highest = line[x] > highest ? line[x] : highest;
-    if (highest >= tableSize) throw TGifFailure{kGifErrorPixel};
-    // giflib masks the line in place: it gets a private copy every time.
-    Check(EGifPutLine(FGif, line.data(), v.Width));
-  };
-  if (v.Interlace != 0) {
-    static const int kStart[4] = {0, 4, 2, 1};
-    static const int kStep[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-      for (int32_t y = kStart[pass]; y < v.Height; y += kStep[pass]) putRow(y);
-  } else {
-    for (int32_t y = 0; y < v.Height; ++y) putRow(y);
+    FScreen->Dispose(v);
   }
 }
 
@@ -261,7 +370,7 @@ void TGifStreamWriter::Run() {
   } else {
     first = Ask(0, kGifRequestFrame);
   }
-  Open();
+  if ((FCall.Options & kGifOptionSameLook) != 0) FScreen.emplace(FCall.ScreenWidth, FCall.ScreenHeight);
   PutScreen(first);
   if (frames > 1) PutLoop();
   for (const std::string& text : comments) PutComment(text);
@@ -270,8 +379,7 @@ void TGifStreamWriter::Run() {
     PutFrame(v);
     Progress(static_cast<int16_t>(f), static_cast<int32_t>((int64_t{f} + 1) * 100 / frames));
   }
-  Close();
-  if (FSink.Overflow) throw TGifFailure{kGifErrorCapacity};  // the trailer did not fit
+  FSink.Put({0x3B});
 }
 
 int16_t Encode(void* buffer, int32_t* size, const TCall& call, const char* coder) {
@@ -281,13 +389,13 @@ int16_t Encode(void* buffer, int32_t* size, const TCall& call, const char* coder
   if (buffer == nullptr || capacity < 0 || call.LastFrame < 0 || call.ScreenWidth < 1 ||
       call.ScreenWidth > 65535 || call.ScreenHeight < 1 || call.ScreenHeight > 65535 || call.BitsPerPixel < 1 ||
       call.BitsPerPixel > 8 || call.Comments < 0 || call.LoopCount < 0 || call.LoopCount > 65535 ||
-      call.Callback == nullptr || (call.Options & ~kGifOptionScreenTable) != 0)
+      call.Callback == nullptr || (call.Options & ~(kGifOptionScreenTable | kGifOptionSameLook)) != 0)
     return kGifErrorArgument;
   if (coder == nullptr || std::strcmp(coder, "unilzw") != 0) return kGifErrorCoder;
-  TSink sink{static_cast<uint8_t*>(buffer), capacity};
+  TSink sink(static_cast<uint8_t*>(buffer), capacity);
   TGifStreamWriter writer(call, sink);
   writer.Run();
-  *size = sink.Used;
+  *size = sink.Used();
   return kGifDone;
 }
 

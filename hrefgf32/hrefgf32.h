@@ -115,8 +115,13 @@ enum {
  *                  gets no loop block.
  * 10 callback, 11 user   see above.
  * 12 coder         the name of the pixel coder; "unilzw", the GIF's own LZW coding, is the only one.
- * 13 options       bit 0: the first frame's colour table becomes the screen's colour table;
- *                  without it every frame carries its own. No other bit may be set.
+ * 13 options       bit 0 (kGifOptionScreenTable): the first frame's colour table becomes the
+ *                  screen's colour table; without it every frame carries its own.
+ *                  bit 1 (kGifOptionSameLook): a frame with transparency on may be written with
+ *                  each transparent pixel in the colour the screen already shows there, when that
+ *                  codes shorter: the animation looks the same and is smaller. The screen is
+ *                  known where earlier frames drew opaque pixels that their disposal (0, 1 or 3)
+ *                  leaves in place; other transparent pixels stay so. No other bit may be set.
  * Gives kGifDone (0) when the GIF is in the buffer, or one of the negative codes below. */
 typedef int16_t (HREFGF32_STDCALL *THrefGifStream)(void* buffer, int32_t* size, int16_t lastFrame,
                                                    int32_t screenWidth, int32_t screenHeight, uint16_t background,
@@ -126,6 +131,7 @@ typedef int16_t (HREFGF32_STDCALL *THrefGifStream)(void* buffer, int32_t* size, 
 
 enum {
   kGifOptionScreenTable = 1,
+  kGifOptionSameLook = 2,
 
   kGifDone = 0,
   kGifErrorArgument = -1,    /* an argument of the call outside its range */

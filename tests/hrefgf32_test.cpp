@@ -636,7 +636,7 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"ScreenTooWide", kGifErrorArgument, [](TScript&, TCallArgs& a) { a.ScreenWidth = 70000; }},
         TErrorCase{"NoScreen", kGifErrorArgument, [](TScript&, TCallArgs& a) { a.ScreenHeight = 0; }},
         TErrorCase{"NineBits", kGifErrorArgument, [](TScript&, TCallArgs& a) { a.Bits = 9; }},
-        TErrorCase{"UnknownOption", kGifErrorArgument, [](TScript&, TCallArgs& a) { a.Options = 2; }},
+        TErrorCase{"UnknownOption", kGifErrorArgument, [](TScript&, TCallArgs& a) { a.Options = 4; }},
         TErrorCase{"LoopTooLarge", kGifErrorArgument, [](TScript&, TCallArgs& a) { a.LoopCount = 65536; }},
         TErrorCase{"Refused", kGifErrorCallback, [](TScript& s, TCallArgs&) { s.FrameAnswer = -100; }},
         TErrorCase{"Thrown", kGifErrorInternal, [](TScript& s, TCallArgs&) { s.Throw = true; }},

@@ -1,0 +1,133 @@
+#include "LzwCoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kMaxCodes = 4096;  // 12-bit codes
+
+// How many of the first `most` pixels (at least one) equal the first, which is value; eight at a
+// time while they last.
+size_t RunLength(const uint8_t* pixels, size_t most, uint32_t value) {
+  const uint64_t all = 0x0101010101010101ull * value;
+  size_t length = 1;
+  while (length + 8 <= most) {
+    uint64_t eight;
+    std::memcpy(&eight, pixels + length, 8);
+    const uint64_t differ = eight ^ all;
+    if (differ != 0) return length + static_cast<size_t>(__builtin_ctzll(differ) / 8);
+    length += 8;
+  }
+  while (length < most && pixels[length] == value) ++length;
+  return length;
+}
+
+}  // namespace
+
+TLzwCoder::TLzwCoder(int minCodeSize)
+    : FMinCodeSize(std::clamp(minCodeSize, 2, 8)),
+      FClearCode(1u << FMinCodeSize),
+      FEndCode(FClearCode + 1),
+      FChildren(static_cast<size_t>(kMaxCodes) << FMinCodeSize, 0),
+      FRuns(size_t{1} << FMinCodeSize) {}
+
+void TLzwCoder::Reset() {
+  FNext = FEndCode + 1;
+  FBits = FMinCodeSize + 1;
+  // A new epoch forgets every child at once; after 65535 of them the table is wiped for real.
+  if (++FEpoch == 0x10000) {
+    std::fill(FChildren.begin(), FChildren.end(), 0);
+    FEpoch = 1;
+  }
+  FEpochMark = FEpoch << 16;
+  for (size_t v = 0; v < FRuns.size(); ++v) FRuns[v].assign(1, static_cast<uint16_t>(v));
+}
+
+void TLzwCoder::Learn(uint32_t code, uint32_t pixel) {
+  Put(code);
+  FChildren[(static_cast<size_t>(code) << FMinCodeSize) + pixel] = FEpochMark | FNext;
+  std::vector<uint16_t>& runs = FRuns[pixel];
+  if (code == runs.back()) runs.push_back(static_cast<uint16_t>(FNext));  // one longer run of pixel
+  ++FNext;
+  if (FNext > (1u << FBits) && FBits < 12) ++FBits;
+  if (FNext == kMaxCodes) {
+    Put(FClearCode);
+    Reset();
+  }
+}
+
+void TLzwCoder::Put(uint32_t code) {
+  FBitBuffer |= static_cast<uint64_t>(code) << FBitCount;
+  FBitCount += FBits;
+  if (FBitCount >= 32) FlushBits(false);
+}
+
+// Moves whole bytes (all: the last partial one too) into 255-byte sub-blocks.
+void TLzwCoder::FlushBits(bool all) {
+  while (FBitCount >= 8 || (all && FBitCount > 0)) {
+    FBlock[FBlockUsed++] = static_cast<uint8_t>(FBitBuffer);
+    FBitBuffer >>= 8;
+    FBitCount = FBitCount >= 8 ? FBitCount - 8 : 0;
+    if (FBlockUsed == 255) {
+      FOut->push_back(255);
+      FOut->insert(FOut->end(), FBlock, FBlock + 255);
+      FBlockUsed = 0;
+    }
+  }
+  if (all && FBlockUsed > 0) {
+    FOut->push_back(static_cast<uint8_t>(FBlockUsed));
+    FOut->insert(FOut->end(), FBlock, FBlock + FBlockUsed);
+    FBlockUsed = 0;
+  }
+}
+
+bool TLzwCoder::Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit) {
+  FOut = &out;
+  FBitBuffer = 0;
+  FBitCount = 0;
+  FBlockUsed = 0;
+  const size_t start = out.size();
+  out.push_back(static_cast<uint8_t>(FMinCodeSize));
+  Reset();
+  Put(FClearCode);
+  const uint32_t mask = (1u << FMinCodeSize) - 1;
+  size_t i = 0;
+  uint32_t current = 0;  // the code of the string so far
+  while (i < count) {
+    if (out.size() - start > limit) return false;
+    // A string starts at i. Along a run of its value the table's strings are tried by length:
+    // the longest one of that value that the run fills is where the string stands.
+    const uint32_t value = pixels[i] & mask;
+    for (;;) {
+      const std::vector<uint16_t>& runs = FRuns[value];
+      const size_t longest = runs.size();
+      const size_t length = RunLength(pixels + i, std::min(count - i, longest + 1), value);
+      if (length <= longest) {
+        current = runs[length - 1];
+        i += length;
+        break;
+      }
+      // The run is longer than any string of its value: the longest is written, the table learns
+      // it one longer, and a new string starts where it ended.
+      i += longest;
+      Learn(runs[longest - 1], value);
+    }
+    // Then pixel by pixel, as far as the table knows the string.
+    while (i < count) {
+      const uint32_t pixel = pixels[i] & mask;
+      const uint32_t child = FChildren[(static_cast<size_t>(current) << FMinCodeSize) + pixel];
+      if ((child & 0xFFFF0000u) != FEpochMark) {
+        Learn(current, pixel);
+        break;
+      }
+      current = child & 0xFFFF;
+      ++i;
+    }
+  }
+  if (count > 0) Put(current);
+  Put(FEndCode);
+  FlushBits(true);
+  out.push_back(0);
+  return out.size() - start <= limit;
+}

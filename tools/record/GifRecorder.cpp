@@ -1,0 +1,195 @@
+#include "GifRecorder.h"
+
+#include "Errors.h"
+#include "Gdi.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The library never holds more than 256 colours, one of which the transparent index takes.
+constexpr size_t kMaxColors = 255;
+
+int32_t Stride(int32_t width) { return (width + 3) & ~3; }
+
+struct TRect32 {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
+// The smallest rectangle that holds every pixel in which the two pictures differ; empty when none.
+TRect32 ChangedRect(const std::vector<QRgb>& before, const QImage& after) {
+  const int32_t width = after.width();
+  const int32_t height = after.height();
+  const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(width);
+  const auto row = [&](int32_t y) { return reinterpret_cast<const QRgb*>(after.constScanLine(y)); };
+  const auto old = [&](int32_t y) { return before.data() + static_cast<size_t>(y) * width; };
+  int32_t top = 0;
+  while (top < height && std::memcmp(row(top), old(top), rowBytes) == 0) ++top;
+  if (top == height) return {};
+  int32_t bottom = height - 1;
+  while (std::memcmp(row(bottom), old(bottom), rowBytes) == 0) --bottom;
+  int32_t left = width;
+  int32_t right = -1;
+  for (int32_t y = top; y <= bottom; ++y) {
+    const QRgb* a = row(y);
+    const QRgb* b = old(y);
+    int32_t x = 0;
+    while (x < left && a[x] == b[x]) ++x;
+    left = std::min(left, x);
+    int32_t r = width - 1;
+    while (r > right && a[r] == b[r]) --r;
+    right = std::max(right, r);
+  }
+  return TRect32{left, top, right - left + 1, bottom - top + 1};
+}
+
+TColor ToColor(QRgb color) { return RGB(qRed(color), qGreen(color), qBlue(color)); }
+
+}  // namespace
+
+TGifRecorder::TGifRecorder(int32_t width, int32_t height, uint16_t delay)
+    : FWidth(width), FHeight(height), FDelay(delay) {
+  if (width < 1 || height < 1 || width > 65535 || height > 65535) throw ERangeError();
+  FGif.SetSameLook(true);
+}
+
+TGifRecorder::~TGifRecorder() = default;
+
+uint8_t TGifRecorder::NewIndexOf(QRgb color) {
+  auto found = std::find(FColors.begin(), FColors.end(), color);
+  if (found == FColors.end()) {
+    if (FColors.size() == kMaxColors) throw Exception("the pictures have more than 255 colours");
+    FColors.push_back(color);
+    found = FColors.end() - 1;
+  }
+  FLastColor = color;
+  FLastIndex = static_cast<uint8_t>(found - FColors.begin());
+  return FLastIndex;
+}
+
+HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height) const {
+  const size_t entries = FColors.size() + 1;
+  const size_t stride = static_cast<size_t>(Stride(width));
+  const size_t tableBytes = 4 * entries;
+  const size_t pixelBytes = stride * static_cast<size_t>(height);
+  const HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + tableBytes + pixelBytes);
+  auto* bytes = static_cast<uint8_t*>(GlobalLock(dib));
+  if (bytes == nullptr) {
+    GlobalFree(dib);
+    throw Exception("there was not enough memory for the frames");
+  }
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = -height;  // rows top-down
+  header.biPlanes = 1;
+  header.biBitCount = 8;
+  header.biSizeImage = static_cast<uint32_t>(pixelBytes);
+  header.biClrUsed = static_cast<uint32_t>(entries);
+  std::memcpy(bytes, &header, sizeof header);
+  uint8_t* table = bytes + sizeof header;
+  for (size_t i = 0; i < entries; ++i) {
+    const QRgb c = i < FColors.size() ? FColors[i] : 0;  // the transparent entry is black
+    table[4 * i] = static_cast<uint8_t>(qBlue(c));
+    table[4 * i + 1] = static_cast<uint8_t>(qGreen(c));
+    table[4 * i + 2] = static_cast<uint8_t>(qRed(c));
+    table[4 * i + 3] = 0;
+  }
+  uint8_t* pixels = table + tableBytes;
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* target = pixels + static_cast<size_t>(y) * stride;
+    std::memcpy(target, FIndices.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width));
+    std::memset(target + width, 0, stride - static_cast<size_t>(width));
+  }
+  GlobalUnlock(dib);
+  return dib;
+}
+
+void TGifRecorder::AddPicture(const QImage& source) {
+  if (source.width() != FWidth || source.height() != FHeight) throw ERangeError();
+  if (FGif.FrameCount() >= 32768) throw EListError(FGif.FrameCount());
+  const QImage picture =
+      source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+  const bool first = FGif.FrameCount() == 0;
+  if (first) FPrevious.assign(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 0);
+
+  TRect32 rect = first ? TRect32{0, 0, FWidth, FHeight} : ChangedRect(FPrevious, picture);
+  // An unchanged picture still takes its tick: one transparent pixel.
+  const bool unchanged = rect.Width == 0;
+  if (unchanged) rect = TRect32{0, 0, 1, 1};
+
+  // The rectangle's colour indices; after the first frame a pixel the viewer already shows is
+  // transparent. The transparent index follows every colour, so a picture that brings new colours
+  // is gone through once more with all of them known.
+  FIndices.resize(static_cast<size_t>(rect.Width) * static_cast<size_t>(rect.Height));
+  const auto fill = [&](uint8_t transparent) {
+    uint8_t* index = FIndices.data();
+    for (int32_t y = rect.Top; y < rect.Top + rect.Height; ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      const QRgb* old = FPrevious.data() + static_cast<size_t>(y) * FWidth;
+      for (int32_t x = rect.Left; x < rect.Left + rect.Width; ++x, ++index)
+        *index = !first && row[x] == old[x] ? transparent : IndexOf(row[x]);
+    }
+  };
+  const size_t known = FColors.size();
+  fill(static_cast<uint8_t>(known));
+  if (FColors.size() != known) fill(static_cast<uint8_t>(FColors.size()));
+  const auto transparent = static_cast<uint8_t>(FColors.size());
+
+  TMyGifAnimation frame;
+  frame.Name = "Frame " + std::to_string(FGif.FrameCount() + 1);
+  frame.Width = static_cast<uint16_t>(rect.Width);
+  frame.Height = static_cast<uint16_t>(rect.Height);
+  frame.FrameWidth = frame.Width;
+  frame.FrameHeight = frame.Height;
+  frame.Left = static_cast<uint16_t>(rect.Left);
+  frame.Top = static_cast<uint16_t>(rect.Top);
+  frame.NumColors = static_cast<uint8_t>(FColors.size());
+  frame.ColorsUsed = frame.NumColors;
+  frame.Color = ToColor(picture.pixel(0, 0));
+  frame.Setting1 = 1;  // each frame stays, and the next is drawn over it
+  frame.OptionA = first ? 0 : 1;
+  frame.ColorIndex = transparent;
+  frame.Setting2 = 4;
+  frame.Setting3 = FDelay;
+  frame.Setting4 = 0;  // repeat for ever
+  frame.Dib = MakeDib(rect.Width, rect.Height);
+  FListBytes += static_cast<int64_t>(GlobalSize(frame.Dib));
+  try {
+    FGif.AddFrame(frame);
+  } catch (...) {
+    GlobalFree(frame.Dib);
+    throw;
+  }
+
+  for (int32_t y = rect.Top; y < rect.Top + rect.Height; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    std::memcpy(FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.Left, row + rect.Left,
+                sizeof(QRgb) * static_cast<size_t>(rect.Width));
+  }
+}
+
+std::string TGifRecorder::EncodeTo(TMemoryStream& stream, const TILProgress& progress) {
+  FGif.SetOnProgress(progress);
+  FGif.EncodeToStream(&stream);
+  FGif.SetOnProgress({});
+  if (FGif.Outcome() != TGifOutcome::Written) return "the GIF could not be made: " + FGif.OutcomeText();
+  return "";
+}
+
+std::string TGifRecorder::WriteTo(const std::string& fileName, const TILProgress& progress) {
+  TMemoryStream stream;
+  const std::string failure = EncodeTo(stream, progress);
+  if (!failure.empty()) return failure;
+  try {
+    stream.SaveToFile(fileName);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}

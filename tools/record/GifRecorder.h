@@ -1,0 +1,58 @@
+// Pictures of one size in, one animated GIF out, through the program's GIF component and library.
+// The first frame is the whole picture; every later one only the rectangle that changed since the
+// picture before, its unchanged pixels transparent. The library writes such a frame either so or
+// with every pixel in its colour, whichever is smaller. The frame list holds only those rectangles.
+#pragma once
+
+#include "ILGifBmp.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TGifRecorder {
+public:
+  // delay: hundredths of a second each frame stays.
+  TGifRecorder(int32_t width, int32_t height, uint16_t delay);
+  ~TGifRecorder();
+  TGifRecorder(const TGifRecorder&) = delete;
+  TGifRecorder& operator=(const TGifRecorder&) = delete;
+
+  // The next frame. The picture has the recorder's size; any format. EListError past 32768
+  // frames, ERangeError when the pictures hold more than 255 colours.
+  void AddPicture(const QImage& picture);
+  int32_t FrameCount() const { return FGif.FrameCount(); }
+  const TMyGifAnimation& Frame(int32_t index) const { return FGif.Frame(index); }
+  // Bytes of the frame list's pixel blocks, headers and colour tables included.
+  int64_t FrameListBytes() const { return FListBytes; }
+
+  // Encodes the frames and writes the GIF to the file, which is replaced whole or left alone.
+  // "" when written, else why not.
+  std::string WriteTo(const std::string& fileName, const TILProgress& progress = {});
+  // Encodes the frames into the stream; "" when done, else why not.
+  std::string EncodeTo(TMemoryStream& stream, const TILProgress& progress = {});
+
+private:
+  // The colour's index in the table, which learns a new colour at its end.
+  uint8_t IndexOf(QRgb color) {
+    color |= 0xFF000000u;
+    return color == FLastColor ? FLastIndex : NewIndexOf(color);
+  }
+  uint8_t NewIndexOf(QRgb color);
+  // A packed 8-bit DIB of FIndices (width x height) with the colours seen so far and one more
+  // entry, black, for the transparent index.
+  HGLOBAL MakeDib(int32_t width, int32_t height) const;
+
+  int32_t FWidth;
+  int32_t FHeight;
+  uint16_t FDelay;
+  ILBMP2GIF FGif{nullptr};
+  std::vector<QRgb> FPrevious;     // the picture the viewer shows so far
+  std::vector<uint8_t> FIndices;   // the changed rectangle's colour indices, row by row
+  std::vector<QRgb> FColors;       // the colour table in order of first sight
+  QRgb FLastColor = 0;  // never a colour: colours are opaque
+  uint8_t FLastIndex = 0;
+  int64_t FListBytes = 0;
+};

@@ -1,0 +1,127 @@
+#include "RecordOptions.h"
+
+#include <charconv>
+
+namespace {
+
+// A whole decimal number from first to last; no sign, no spaces, nothing after it.
+std::optional<int64_t> Number(std::string_view text) {
+  int64_t value = 0;
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+}  // namespace
+
+TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
+  TRecordOptions options;
+  TParsedOptions result;
+  const auto fail = [&result](std::string message) {
+    result.Error = std::move(message);
+    return result;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (name.rfind("--", 0) == 0) {
+      if (const size_t eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name.resize(eq);
+      }
+    }
+    const auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    const bool takesValue = name == "-o" || name == "--output" || name == "-n" || name == "--frames" ||
+                            name == "--size" || name == "--keys" || name == "--at" || name == "--dump-frames" ||
+                            name == "--trace";
+    if (!takesValue && inlineValue) return fail("option " + Quoted(name) + " takes no value");
+    if (name == "-h" || name == "--help") {
+      options.Help = true;
+      break;
+    }
+    if (name == "--version") {
+      options.Version = true;
+      break;
+    }
+    if (name == "-q" || name == "--quiet") {
+      options.Quiet = true;
+      continue;
+    }
+    if (!takesValue) {
+      if (name.rfind("-", 0) == 0 && name.size() > 1) return fail("unknown option " + Quoted(name));
+      return fail("unexpected argument " + Quoted(name) + " (the output file goes after -o)");
+    }
+    const std::optional<std::string> text = value();
+    if (!text) return fail("option " + Quoted(name) + " needs a value");
+    if (name == "-o" || name == "--output") {
+      if (text->empty()) return fail("the output file name is empty");
+      options.Output = *text;
+    } else if (name == "-n" || name == "--frames") {
+      const std::optional<int64_t> n = Number(*text);
+      if (!n || *n < 1 || *n > kMaxRecordFrames)
+        return fail("the frame count must be a whole number from 1 to " + std::to_string(kMaxRecordFrames) +
+                    ", not " + Quoted(*text));
+      options.Frames = static_cast<int32_t>(*n);
+    } else if (name == "--size") {
+      const size_t x = text->find_first_of("xX");
+      const std::optional<int64_t> w = x == std::string::npos ? Number(*text) : Number(text->substr(0, x));
+      const std::optional<int64_t> h = x == std::string::npos ? w : Number(text->substr(x + 1));
+      if (!w || !h || *w < 16 || *h < 16 || *w > 4096 || *h > 4096)
+        return fail("the size is WIDTHxHEIGHT (or one number for a square), each 16 to 4096 pixels, not " +
+                    Quoted(*text));
+      options.Width = static_cast<int32_t>(*w);
+      options.Height = static_cast<int32_t>(*h);
+    } else if (name == "--keys") {
+      options.Keys[0] += *text;
+    } else if (name == "--at") {
+      const size_t colon = text->find(':');
+      const std::optional<int64_t> frame = colon == std::string::npos ? std::nullopt : Number(text->substr(0, colon));
+      if (!frame || *frame >= kMaxRecordFrames)
+        return fail("--at takes FRAME:KEYS with FRAME from 0 to " + std::to_string(kMaxRecordFrames - 1) + ", not " +
+                    Quoted(*text));
+      options.Keys[static_cast<int32_t>(*frame)] += text->substr(colon + 1);
+    } else if (name == "--dump-frames") {
+      if (text->empty()) return fail("the folder for --dump-frames is empty");
+      options.DumpFolder = *text;
+    } else if (name == "--trace") {
+      if (text->empty()) return fail("the file name for --trace is empty");
+      options.TraceFile = *text;
+    }
+  }
+  result.Options = options;
+  return result;
+}
+
+std::string RecordUsage(const std::string& program) {
+  return "Usage: " + program + R"( [OPTION]...
+Renders the spinning figure without a window and writes it as an animated GIF,
+one frame per tick of the program (72 ms), looping for ever.
+
+  -o, --output FILE      the GIF to write (default: whirlix.gif)
+  -n, --frames N         frames to render, 1 to 32768 (default: 350, one full turn
+                         of the spin); 1 writes a single picture
+      --size WxH         the picture's size in pixels (default: 403x403, the
+                         window's); one number gives a square
+      --keys TEXT        the program's command characters, typed before the first
+                         frame, e.g. --keys "mm c rrr"; a space pauses or resumes
+      --at N:TEXT        characters typed before frame N (0 is the first frame);
+                         may be given many times
+      --dump-frames DIR  also write every frame as DIR/frame-00000.ppm, ...
+      --trace FILE       write one line per frame: its number, the spin angle in
+                         degrees and the screen point x,y of every vertex drawn
+  -q, --quiet            no progress bar (it shows only on a terminal anyway)
+  -h, --help             this text
+      --version          the version
+
+Commands: m mode, c colours, R/r G/g B/b W/w weights up/down, x y z spin
+axes, 0 reset, space pause. Other characters do nothing.
+Exit status: 0 written, 1 failed while rendering or writing, 2 wrong arguments.
+)";
+}

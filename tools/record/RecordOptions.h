@@ -1,0 +1,36 @@
+// The recorder's command line: what to render and where to put it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr int32_t kMaxRecordFrames = 32768;
+// One full climb of the spin angle.
+inline constexpr int32_t kDefaultRecordFrames = 350;
+
+struct TRecordOptions {
+  std::string Output = "whirlix.gif";
+  int32_t Frames = kDefaultRecordFrames;
+  int32_t Width = 403;
+  int32_t Height = 403;
+  // Characters typed before the frame of the given number (0 is before the first frame).
+  std::map<int32_t, std::string> Keys;
+  std::string DumpFolder;  // empty: no frames dumped
+  std::string TraceFile;   // empty: no trace
+  bool Quiet = false;
+  bool Help = false;
+  bool Version = false;
+};
+
+// The arguments after the program's name. Either the options or a one-line message for a wrong
+// argument; --help and --version stop the reading there.
+struct TParsedOptions {
+  std::optional<TRecordOptions> Options;
+  std::string Error;
+};
+TParsedOptions ParseRecordOptions(const std::vector<std::string>& args);
+
+std::string RecordUsage(const std::string& program);

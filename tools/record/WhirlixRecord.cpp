@@ -1,0 +1,178 @@
+// whirlix-record: the spinning figure rendered without a window into an animated GIF, one frame
+// per tick of the program, through the program's own GIF component and library. The same
+// arguments give the same bytes: the engine's random source starts from the same state each run.
+#include "FigureImage.h"
+#include "GifRecorder.h"
+#include "RecordOptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr uint16_t kTickDelay = 7;  // hundredths of a second: the program's 72 ms tick, as near as a GIF can
+constexpr char kProgram[] = "whirlix-record";
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  return status;
+}
+
+// A bar on the terminal that redraws itself only when what it shows changes.
+class TProgressBar {
+public:
+  explicit TProgressBar(bool shown) : FShown(shown) {}
+  ~TProgressBar() { Done(); }
+
+  void Show(const char* what, int64_t done, int64_t total) {
+    if (!FShown || total <= 0) return;
+    const int filled = static_cast<int>(done * kWidth / total);
+    const int percent = static_cast<int>(done * 100 / total);
+    if (what == FWhat && percent == FPercent && filled == FFilled) return;
+    FWhat = what;
+    FPercent = percent;
+    FFilled = filled;
+    char bar[kWidth + 1];
+    std::memset(bar, '#', static_cast<size_t>(filled));
+    std::memset(bar + filled, '.', static_cast<size_t>(kWidth - filled));
+    bar[kWidth] = '\0';
+    std::fprintf(stderr, "\r%-9s [%s] %3d%%", what, bar, percent);
+    std::fflush(stderr);
+    FOpen = true;
+  }
+  void Done() {
+    if (!FOpen) return;
+    std::fputc('\n', stderr);
+    FOpen = false;
+  }
+
+private:
+  static constexpr int kWidth = 40;
+  bool FShown;
+  bool FOpen = false;
+  const char* FWhat = nullptr;
+  int FPercent = -1;
+  int FFilled = -1;
+};
+
+// Checks before any work that the file can be made where it is to go: its folder exists and may
+// be written, and the name is not a folder.
+std::string WritableFile(const std::string& path) {
+  const QFileInfo file(QString::fromLocal8Bit(path));
+  if (file.isDir()) return "'" + path + "' is a folder";
+  const QString folder = file.absolutePath();
+  if (!QFileInfo(folder).isDir()) return "the folder of '" + path + "' does not exist";
+  if (::access(folder.toLocal8Bit().constData(), W_OK | X_OK) != 0)
+    return "cannot write '" + path + "': " + std::strerror(errno);
+  return "";
+}
+
+std::string PrepareFolder(const std::string& path) {
+  const QString folder = QString::fromLocal8Bit(path);
+  if (!QDir().mkpath(folder)) return "cannot make the folder '" + path + "'";
+  if (::access(path.c_str(), W_OK | X_OK) != 0) return "cannot write into '" + path + "': " + std::strerror(errno);
+  return "";
+}
+
+bool WritePpm(const QImage& picture, const std::string& fileName) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fileName.c_str(), "wb"), std::fclose);
+  if (!file) return false;
+  std::fprintf(file.get(), "P6\n%d %d\n255\n", picture.width(), picture.height());
+  std::vector<uint8_t> line(static_cast<size_t>(picture.width()) * 3);
+  for (int y = 0; y < picture.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < picture.width(); ++x) {
+      line[3 * x] = static_cast<uint8_t>(qRed(row[x]));
+      line[3 * x + 1] = static_cast<uint8_t>(qGreen(row[x]));
+      line[3 * x + 2] = static_cast<uint8_t>(qBlue(row[x]));
+    }
+    if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size()) return false;
+  }
+  return std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
+}
+
+int Record(const TRecordOptions& options) {
+  TProgressBar bar(!options.Quiet && ::isatty(STDERR_FILENO) == 1);
+  TFigureImage figure(options.Width, options.Height);
+  TTetra& engine = figure.Engine();
+  engine.Timer()->SetEnabled(true);  // running, as the program starts; it never ticks by itself here
+
+  std::unique_ptr<FILE, int (*)(FILE*)> trace(nullptr, std::fclose);
+  if (!options.TraceFile.empty()) {
+    trace.reset(std::fopen(options.TraceFile.c_str(), "w"));
+    if (!trace) return Fail(1, "cannot write '" + options.TraceFile + "': " + std::strerror(errno));
+  }
+  std::string points;
+  figure.OnLabel = [&points](int32_t x, int32_t y) {
+    points += ' ' + std::to_string(x) + ',' + std::to_string(y);
+  };
+
+  TGifRecorder recorder(options.Width, options.Height, kTickDelay);
+  for (int32_t n = 0; n < options.Frames; ++n) {
+    if (const auto keys = options.Keys.find(n); keys != options.Keys.end())
+      for (const char c : keys->second) engine.KeyCommand(c);
+    // A paused animation shows the same picture on every tick.
+    if (engine.Timer()->Enabled() || n == 0) {
+      points.clear();
+      figure.DrawFrame();
+    }
+    const QImage& picture = figure.Picture();
+    recorder.AddPicture(picture);
+    if (!options.DumpFolder.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame-%05d.ppm", n);
+      if (!WritePpm(picture, options.DumpFolder + name))
+        return Fail(1, "cannot write '" + options.DumpFolder + name + "': " + std::strerror(errno));
+    }
+    if (trace) std::fprintf(trace.get(), "%d %.21Lg%s\n", n, engine.Angle(), points.c_str());
+    bar.Show("Rendering", n + 1, options.Frames);
+  }
+  if (trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()) != 0))
+    return Fail(1, "cannot write '" + options.TraceFile + "'");
+
+  const std::string failure =
+      recorder.WriteTo(options.Output, [&bar](TObject*, int32_t percent) { bar.Show("Encoding", percent, 100); });
+  bar.Done();
+  if (!failure.empty()) return Fail(1, failure);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const TParsedOptions parsed = ParseRecordOptions(args);
+  if (!parsed.Options) return Fail(2, parsed.Error + " (try --help)");
+  const TRecordOptions& options = *parsed.Options;
+  if (options.Help) {
+    std::fputs(RecordUsage(kProgram).c_str(), stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::printf("%s %s\n", kProgram, WHIRLIX_VERSION);
+    return 0;
+  }
+  if (const std::string why = WritableFile(options.Output); !why.empty()) return Fail(2, why);
+  if (!options.TraceFile.empty())
+    if (const std::string why = WritableFile(options.TraceFile); !why.empty()) return Fail(2, why);
+  if (!options.DumpFolder.empty())
+    if (const std::string why = PrepareFolder(options.DumpFolder); !why.empty()) return Fail(2, why);
+
+  // No window is ever shown: the pictures are drawn in memory.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  try {
+    return Record(options);
+  } catch (const std::exception& e) {
+    return Fail(1, e.what());
+  }
+}
