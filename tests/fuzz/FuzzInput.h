@@ -39,6 +39,10 @@ private:
   size_t FAt = 0;
 };
 
+// For the checks' own loops: left out of the coverage the fuzzer steers by, as they teach it
+// nothing about the code under test and would take most of the time.
+#define UNSTEERED __attribute__((no_sanitize("coverage")))
+
 // A promise broken: says which, then aborts so that the fuzzer keeps the input as a crash.
 [[noreturn]] inline void FuzzFault(const char* what, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: broken: %s\n", file, line, what);

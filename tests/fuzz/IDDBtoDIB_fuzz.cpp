@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int64_t kMostPixels = 1 << 12;
+constexpr int64_t kMostColours = 1 << 10;  // of a picture with a different colour almost everywhere
 
 int32_t Side(TFuzzInput& in) {
   const uint8_t pick = in.U8();
@@ -91,7 +92,7 @@ HPALETTE MakePalette(TFuzzInput& in, const std::vector<uint32_t>& pixels) {
   return CreatePalette(lp);
 }
 
-int Distance(uint32_t a, uint32_t b) {
+UNSTEERED int Distance(uint32_t a, uint32_t b) {
   int sum = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
@@ -101,7 +102,7 @@ int Distance(uint32_t a, uint32_t b) {
 }
 
 // The entry nearest to the colour, the first of equals.
-size_t Nearest(const std::vector<uint32_t>& table, uint32_t rgb) {
+UNSTEERED size_t Nearest(const std::vector<uint32_t>& table, uint32_t rgb) {
   size_t best = 0;
   int bestDistance = Distance(table[0], rgb);
   for (size_t i = 1; i < table.size(); ++i) {
@@ -170,9 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto mode = static_cast<TPixelMode>(in.U8() % 4);
   // Big pictures are slow to check: only a single row or column of fewer colours may be as long as
   // a side can be.
-  if (int64_t{width} * height > kMostPixels && (mode == kManyColours || (width > 1 && height > 1))) {
-    width = std::min<int32_t>(width, kMostPixels);
-    height = std::max<int32_t>(1, static_cast<int32_t>(kMostPixels / width));
+  const int64_t most = mode == kManyColours ? kMostColours : kMostPixels;
+  if (int64_t{width} * height > most && (mode == kManyColours || (width > 1 && height > 1))) {
+    width = static_cast<int32_t>(std::min<int64_t>(width, most));
+    height = std::max<int32_t>(1, static_cast<int32_t>(most / width));
   }
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   const std::vector<uint32_t> pixels = MakePixels(in, mode, count);

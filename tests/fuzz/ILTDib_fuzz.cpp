@@ -78,7 +78,8 @@ std::vector<PALETTEENTRY> EntriesOf(HPALETTE palette) {
 
 // The palette CreateDibPalette must make of the block: nothing for two colours or fewer, nullopt
 // where the palette's size would not be a 32-bit number.
-std::optional<std::vector<PALETTEENTRY>> PaletteOf(const std::vector<uint8_t>& block, bool paletteDisplay) {
+UNSTEERED std::optional<std::vector<PALETTEENTRY>> PaletteOf(const std::vector<uint8_t>& block,
+                                                              bool paletteDisplay) {
   const TExpectedHeader h = HeaderOf(block);
   const int64_t n = h.ClrUsed != 0 ? static_cast<int32_t>(h.ClrUsed) : ILTDib::ColorsForBits(h.Bits);
   if (n <= 2) return std::vector<PALETTEENTRY>{};
@@ -100,10 +101,8 @@ std::optional<std::vector<PALETTEENTRY>> PaletteOf(const std::vector<uint8_t>& b
 }
 
 bool SameEntries(const std::vector<PALETTEENTRY>& a, const std::vector<PALETTEENTRY>& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](const PALETTEENTRY& x, const PALETTEENTRY& y) {
-           return x.peRed == y.peRed && x.peGreen == y.peGreen && x.peBlue == y.peBlue && x.peFlags == y.peFlags;
-         });
+  static_assert(sizeof(PALETTEENTRY) == 4);  // four bytes and no padding: compared as bytes
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(PALETTEENTRY) * a.size()) == 0;
 }
 
 void CheckPalette(const ILTDib& holder, const std::vector<uint8_t>& block, bool paletteDisplay) {
