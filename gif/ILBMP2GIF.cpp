@@ -31,10 +31,17 @@ TDibFacts MeasureFrame(const TMyGifAnimation& frame) {
   return facts;
 }
 
-// size + size / 5 rounded to the nearest integer (a half cannot occur), times the frames.
-int32_t BufferCapacity(int32_t dibSize, int32_t frames) {
-  const int32_t fifth = dibSize / 5 + (dibSize % 5 >= 3 ? 1 : 0);
-  return CheckedMul32(CheckedAdd32(dibSize, fifth), frames);
+// size + size / 5 rounded to the nearest integer (a half cannot occur).
+int64_t WithFifth(int64_t dibSize) { return dibSize + dibSize / 5 + (dibSize % 5 >= 3 ? 1 : 0); }
+
+// The output's room: a single frame's DIB size and a fifth; for an animation the same for each
+// frame's own DIB, so frames cut to what changed ask for no more than they hold. A GIF cannot be
+// larger than the library's 32-bit size, so the room stops there.
+int32_t BufferCapacity(int32_t firstSize, const std::vector<TMyGifAnimation*>& frames) {
+  if (firstSize <= 0) return 0;  // no first DIB: nothing to make
+  int64_t total = WithFifth(firstSize);
+  for (size_t i = 1; i < frames.size() && total < INT32_MAX; ++i) total += WithFifth(MeasureFrame(*frames[i]).Size);
+  return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
 const char* LibraryCodeText(int16_t code) {
@@ -129,7 +136,7 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
     return;
   }
   const auto encode = reinterpret_cast<THrefGifStream>(proc);
-  const int32_t capacity = BufferCapacity(facts.Size, FrameCount());
+  const int32_t capacity = BufferCapacity(facts.Size, FFrames);
   const TLockedBlock buffer(GMEM_MOVEABLE, static_cast<SIZE_T>(capacity));
   if (buffer.Data() == nullptr) {
     FOutcome = facts.Size == 0 ? TGifOutcome::NoDib : TGifOutcome::NoBuffer;

@@ -167,8 +167,13 @@ int main(int argc, char** argv) {
   if (!options.DumpFolder.empty())
     if (const std::string why = PrepareFolder(options.DumpFolder); !why.empty()) return Fail(2, why);
 
-  // No window is ever shown: the pictures are drawn in memory.
+  // No window is ever shown: the pictures are drawn in memory. The toolkit's notes about the
+  // desktop session (no runtime folder and the like) mean nothing here and stay off stderr.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+      std::fprintf(stderr, "%s: %s\n", kProgram, message.toLocal8Bit().constData());
+  });
   QGuiApplication app(argc, argv);
   try {
     return Record(options);

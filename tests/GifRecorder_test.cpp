@@ -1,0 +1,170 @@
+// Pictures to an animated GIF: what a viewer shows, frame by frame, must be the pictures given,
+// while each frame after the first holds only what changed.
+#include "GifDecode.h"
+#include "GifRecorder.h"
+
+#include "Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QRgb kFace = qRgb(240, 240, 240);
+
+QImage Plain(int width, int height, QRgb color = kFace) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(color);
+  return image;
+}
+
+// What a viewer shows after each frame: each frame's opaque pixels drawn over what was there.
+std::vector<QImage> Composited(const TDecodedGif& gif) {
+  std::vector<QImage> shown;
+  QImage screen = Plain(gif.Width, gif.Height, qRgb(0, 0, 0));
+  for (const TDecodedFrame& f : gif.Frames) {
+    for (int y = 0; y < f.Height; ++y)
+      for (int x = 0; x < f.Width; ++x) {
+        const size_t i = static_cast<size_t>(y) * f.Width + x;
+        if (f.Indexes[i] == f.Transparent) continue;
+        screen.setPixel(f.Left + x, f.Top + y, 0xFF000000u | f.Rgb[i]);
+      }
+    shown.push_back(screen.copy());
+    if (f.Disposal >= 2) ADD_FAILURE() << "only frames left in place are made";
+  }
+  return shown;
+}
+
+TDecodedGif Encoded(TGifRecorder& recorder) {
+  TMemoryStream stream;
+  const std::string failure = recorder.EncodeTo(stream);
+  EXPECT_EQ(failure, "");
+  return DecodeGif(stream.Memory(), static_cast<size_t>(stream.Size()));
+}
+
+// Pictures that change in the ways an animation does: a spot moves, nothing moves, a new colour
+// comes, almost everything changes, the whole picture goes back to the start.
+std::vector<QImage> Story() {
+  std::vector<QImage> pictures;
+  QImage p = Plain(40, 30);
+  p.setPixel(5, 5, qRgb(255, 0, 0));
+  p.setPixel(30, 20, qRgb(0, 0, 255));
+  pictures.push_back(p.copy());
+  p.setPixel(5, 5, kFace);
+  p.setPixel(7, 6, qRgb(255, 0, 0));
+  pictures.push_back(p.copy());
+  pictures.push_back(p.copy());
+  for (int x = 10; x < 20; ++x) p.setPixel(x, 12, qRgb(0, 128, 0));
+  pictures.push_back(p.copy());
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      if ((x + y) % 3 == 0) p.setPixel(x, y, qRgb(255, 255, 0));
+  pictures.push_back(p.copy());
+  pictures.push_back(pictures.front());
+  return pictures;
+}
+
+TEST(GifRecorder, AViewerShowsEveryPictureAsItWas) {
+  const std::vector<QImage> pictures = Story();
+  TGifRecorder recorder(40, 30, 7);
+  for (const QImage& p : pictures) recorder.AddPicture(p);
+  const TDecodedGif gif = Encoded(recorder);
+  ASSERT_TRUE(gif.Ok) << gif.Error;
+  ASSERT_EQ(gif.Frames.size(), pictures.size());
+  EXPECT_EQ(gif.Width, 40);
+  EXPECT_EQ(gif.Height, 30);
+  EXPECT_EQ(gif.LoopCount, 0);
+  const std::vector<QImage> shown = Composited(gif);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(shown[i], pictures[i]) << "frame " << i;
+    EXPECT_EQ(gif.Frames[i].Delay, 7) << i;
+    EXPECT_EQ(gif.Frames[i].Disposal, 1) << i;
+  }
+}
+
+TEST(GifRecorder, LaterFramesHoldOnlyTheChangedRectangle) {
+  const std::vector<QImage> pictures = Story();
+  TGifRecorder recorder(40, 30, 7);
+  for (const QImage& p : pictures) recorder.AddPicture(p);
+  struct TPlace {
+    int Left, Top, Width, Height;
+  };
+  const TPlace want[] = {{0, 0, 40, 30}, {5, 5, 3, 2}, {0, 0, 1, 1}, {10, 12, 10, 1}, {0, 0, 40, 30}, {0, 0, 40, 30}};
+  int64_t pixels = 0;
+  for (int i = 0; i < recorder.FrameCount(); ++i) {
+    const TMyGifAnimation& f = recorder.Frame(i);
+    EXPECT_EQ(f.Left, want[i].Left) << i;
+    EXPECT_EQ(f.Top, want[i].Top) << i;
+    EXPECT_EQ(f.FrameWidth, want[i].Width) << i;
+    EXPECT_EQ(f.FrameHeight, want[i].Height) << i;
+    EXPECT_EQ(f.OptionA, i == 0 ? 0 : 1) << "pixels the viewer shows already may be transparent";
+    pixels += int64_t{f.FrameWidth} * f.FrameHeight;
+  }
+  // The frame list holds those rectangles and their tables, not whole pictures.
+  EXPECT_LT(recorder.FrameListBytes(), pixels + recorder.FrameCount() * (40 + 4 * 256 + 4 * 40));
+  const TDecodedGif gif = Encoded(recorder);
+  ASSERT_TRUE(gif.Ok) << gif.Error;
+  for (size_t i = 0; i < gif.Frames.size(); ++i) {
+    EXPECT_EQ(gif.Frames[i].Left, want[i].Left) << i;
+    EXPECT_EQ(gif.Frames[i].Width, want[i].Width) << i;
+    EXPECT_EQ(gif.Frames[i].Height, want[i].Height) << i;
+  }
+}
+
+TEST(GifRecorder, EachFrameCoversOnlyWhereTheMovingBarWasAndIs) {
+  // A bar moving over a plain picture, five pixels a frame: its middle stays.
+  TGifRecorder moving(200, 100, 7);
+  for (int i = 0; i < 20; ++i) {
+    QImage p = Plain(200, 100);
+    for (int y = 20; y < 80; ++y)
+      for (int x = 10 + 5 * i; x < 20 + 5 * i; ++x) p.setPixel(x, y, qRgb(0, 0, 255));
+    moving.AddPicture(p);
+  }
+  TMemoryStream small;
+  ASSERT_EQ(moving.EncodeTo(small), "");
+  const TDecodedGif gif = DecodeGif(small.Memory(), static_cast<size_t>(small.Size()));
+  ASSERT_TRUE(gif.Ok) << gif.Error;
+  // Each frame only covers the bar's old and new place.
+  for (size_t i = 1; i < gif.Frames.size(); ++i) EXPECT_EQ(gif.Frames[i].Width, 15) << i;
+}
+
+TEST(GifRecorder, OneFrameIsASinglePicture) {
+  TGifRecorder recorder(20, 10, 7);
+  recorder.AddPicture(Plain(20, 10, qRgb(1, 2, 3)));
+  const TDecodedGif gif = Encoded(recorder);
+  ASSERT_TRUE(gif.Ok) << gif.Error;
+  ASSERT_EQ(gif.Frames.size(), 1u);
+  EXPECT_EQ(gif.LoopCount, -1) << "a single picture has no loop block";
+  EXPECT_EQ(gif.Frames[0].Rgb, std::vector<uint32_t>(200, 0x010203));
+}
+
+TEST(GifRecorder, RefusesWhatItCannotRecord) {
+  TGifRecorder recorder(16, 16, 7);
+  EXPECT_THROW(recorder.AddPicture(Plain(17, 16)), ERangeError);
+  QImage many(16, 16, QImage::Format_RGB32);
+  for (int i = 0; i < 256; ++i) many.setPixel(i % 16, i / 16, qRgb(i, 255 - i, i / 2));
+  EXPECT_THROW(recorder.AddPicture(many), Exception);
+  TMemoryStream stream;
+  EXPECT_NE(TGifRecorder(16, 16, 7).EncodeTo(stream), "") << "nothing to encode";
+  EXPECT_EQ(stream.Size(), 0);
+}
+
+TEST(GifRecorder, AFailedWriteLeavesNoFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  TGifRecorder recorder(16, 16, 7);
+  recorder.AddPicture(Plain(16, 16));
+  const QString missing = folder.filePath("no-such-folder/out.gif");
+  EXPECT_NE(recorder.WriteTo(missing.toStdString()), "");
+  EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+  const QString written = folder.filePath("out.gif");
+  EXPECT_EQ(recorder.WriteTo(written.toStdString()), "");
+  EXPECT_TRUE(QFile::exists(written));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The recorder's command line: what it accepts, and the one-line message for what it refuses.
+#include "RecordOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TArgs = std::vector<std::string>;
+
+TEST(RecordOptions, DefaultsAreTheWindowsPictureAndOneTurn) {
+  const TParsedOptions p = ParseRecordOptions({});
+  ASSERT_TRUE(p.Options) << p.Error;
+  EXPECT_EQ(p.Options->Output, "whirlix.gif");
+  EXPECT_EQ(p.Options->Frames, 350);
+  EXPECT_EQ(p.Options->Width, 403);
+  EXPECT_EQ(p.Options->Height, 403);
+  EXPECT_TRUE(p.Options->Keys.empty());
+  EXPECT_FALSE(p.Options->Quiet);
+}
+
+TEST(RecordOptions, EveryOptionIsRead) {
+  const TParsedOptions p =
+      ParseRecordOptions({"-o", "out.gif", "--frames=12", "--size", "320x200", "--keys", "mm c", "--at", "5:rr",
+                          "--at=5: ", "--keys=x", "--dump-frames", "frames", "--trace", "t.txt", "-q"});
+  ASSERT_TRUE(p.Options) << p.Error;
+  const TRecordOptions& o = *p.Options;
+  EXPECT_EQ(o.Output, "out.gif");
+  EXPECT_EQ(o.Frames, 12);
+  EXPECT_EQ(o.Width, 320);
+  EXPECT_EQ(o.Height, 200);
+  EXPECT_EQ(o.Keys.at(0), "mm cx");  // --keys twice: typed one after the other
+  EXPECT_EQ(o.Keys.at(5), "rr ");
+  EXPECT_EQ(o.DumpFolder, "frames");
+  EXPECT_EQ(o.TraceFile, "t.txt");
+  EXPECT_TRUE(o.Quiet);
+}
+
+TEST(RecordOptions, OneNumberMakesASquareAndTheLimitsAreAccepted) {
+  for (const auto& [args, frames, side] : std::vector<std::tuple<TArgs, int, int>>{
+           {{"--size", "16", "-n", "1"}, 1, 16},
+           {{"--size", "4096", "--frames", "32768"}, 32768, 4096},
+       }) {
+    const TParsedOptions p = ParseRecordOptions(args);
+    ASSERT_TRUE(p.Options) << p.Error;
+    EXPECT_EQ(p.Options->Frames, frames);
+    EXPECT_EQ(p.Options->Width, side);
+    EXPECT_EQ(p.Options->Height, side);
+  }
+}
+
+TEST(RecordOptions, HelpAndVersionStopTheReading) {
+  EXPECT_TRUE(ParseRecordOptions({"--help", "--bogus"}).Options->Help);
+  EXPECT_TRUE(ParseRecordOptions({"-h"}).Options->Help);
+  EXPECT_TRUE(ParseRecordOptions({"--version"}).Options->Version);
+}
+
+struct TRefusal {
+  TArgs Args;
+  std::string Says;
+};
+
+TEST(RecordOptions, WrongArgumentsAreRefusedWithAOneLineMessage) {
+  const std::vector<TRefusal> cases = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"out.gif"}, "unexpected argument 'out.gif'"},
+      {{"--frames", "0"}, "from 1 to 32768, not '0'"},
+      {{"--frames", "32769"}, "not '32769'"},
+      {{"--frames", "-5"}, "not '-5'"},
+      {{"--frames", "12abc"}, "not '12abc'"},
+      {{"--frames", ""}, "not ''"},
+      {{"--frames", "99999999999999999999"}, "not '99999999999999999999'"},
+      {{"--frames"}, "option '--frames' needs a value"},
+      {{"-o"}, "needs a value"},
+      {{"-o", ""}, "output file name is empty"},
+      {{"--size", "15x100"}, "16 to 4096 pixels"},
+      {{"--size", "100x"}, "16 to 4096 pixels"},
+      {{"--size", "4097"}, "16 to 4096 pixels"},
+      {{"--at", "5"}, "FRAME:KEYS"},
+      {{"--at", "x:m"}, "FRAME:KEYS"},
+      {{"--at", "32768:m"}, "FRAME:KEYS"},
+      {{"--quiet=yes"}, "takes no value"},
+      {{"--dump-frames", ""}, "empty"},
+      {{"--trace="}, "empty"},
+  };
+  for (const TRefusal& c : cases) {
+    const TParsedOptions p = ParseRecordOptions(c.Args);
+    EXPECT_FALSE(p.Options) << c.Args.front();
+    EXPECT_NE(p.Error.find(c.Says), std::string::npos) << "got: " << p.Error;
+    EXPECT_EQ(p.Error.find('\n'), std::string::npos) << p.Error;
+  }
+}
+
+}  // namespace

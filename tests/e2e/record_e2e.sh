@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# whirlix-record as a user runs it: the same arguments give the same bytes; the animation decodes
+# to the frames it rendered (composited as a viewer does), with its frame count, size, delays and
+# loop; wrong arguments give one line, status 2 and no file; the trace has a line per frame.
+#   record_e2e.sh PATH/TO/whirlix-record
+set -euo pipefail
+RECORD=$(realpath "$1")
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+PYTHON=/usr/bin/python3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Reproducible: two runs, the same bytes.
+"$RECORD" --quiet --frames 40 --keys "m c" --at "20:mR" -o a.gif
+"$RECORD" --quiet --frames 40 --keys "m c" --at "20:mR" -o b.gif --dump-frames frames --trace trace.txt
+cmp a.gif b.gif || fail "two runs with the same arguments made different files"
+[ "$(ls frames | wc -l)" -eq 40 ] || fail "expected 40 dumped frames"
+[ "$(wc -l <trace.txt)" -eq 40 ] || fail "expected 40 trace lines"
+
+# The animation against the dumped frames, and its timing.
+"$PYTHON" - a.gif frames 40 403 403 <<'PY' || fail "the animation does not show the rendered frames"
+import sys
+from PIL import Image, ImageSequence
+path, folder, count, width, height = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+gif = Image.open(path)
+assert gif.size == (width, height), gif.size
+assert gif.info.get("loop") == 0, "loops for ever"
+n = 0
+for n, frame in enumerate(ImageSequence.Iterator(gif)):
+    assert frame.info.get("duration") == 70, ("delay", n, frame.info.get("duration"))
+    want = Image.open(f"{folder}/frame-{n:05d}.ppm").convert("RGB")
+    got = frame.convert("RGB")
+    assert got.tobytes() == want.tobytes(), f"frame {n} differs from the rendered frame"
+assert n + 1 == count, ("frames", n + 1)
+PY
+
+# The trace: frame number, the angle with 21 significant digits, then x,y of each vertex drawn:
+# four vertices in the first mode, eight in the others ("m" at the start, "m" again at frame 20).
+"$PYTHON" - trace.txt <<'PY' || fail "the trace is not as described"
+import sys
+for n, line in enumerate(open(sys.argv[1])):
+    fields = line.split()
+    assert int(fields[0]) == n
+    digits = fields[1].replace(".", "").lstrip("0")
+    assert len(digits) == 21, fields[1]
+    points = [tuple(map(int, p.split(","))) for p in fields[2:]]
+    assert len(points) == 8, (n, len(points))
+    assert all(0 <= x < 403 and 0 <= y < 403 for x, y in points), points
+PY
+
+# A single picture, at another size; a space pauses, so the frames repeat.
+"$RECORD" --quiet --frames 1 --size 200x150 -o one.gif
+"$PYTHON" -c "
+from PIL import Image
+im = Image.open('one.gif'); assert im.size == (200, 150) and getattr(im, 'n_frames', 1) == 1
+" || fail "--frames 1 --size 200x150"
+"$RECORD" --quiet --frames 6 --at "2: " -o paused.gif --dump-frames paused
+cmp paused/frame-00002.ppm paused/frame-00005.ppm || fail "a paused animation changed"
+cmp -s paused/frame-00000.ppm paused/frame-00001.ppm && fail "the animation did not move before the pause"
+
+# Wrong arguments: one line on stderr, status 2, no output file.
+refuse() {
+  local status=0
+  "$RECORD" "$@" -o refused.gif >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 2 ] || fail "$* gave status $status"
+  [ "$(wc -l <err.txt)" -eq 1 ] || fail "$* gave more than one line: $(cat err.txt)"
+  [ ! -s out.txt ] || fail "$* wrote to stdout"
+  [ ! -e refused.gif ] || fail "$* left an output file"
+}
+refuse --frames 0
+refuse --frames 32769
+refuse --bogus
+refuse --size 10x10
+mkdir readonly && chmod a-w readonly
+if ! touch readonly/probe 2>/dev/null; then
+  status=0
+  "$RECORD" --quiet --frames 2 -o readonly/x.gif 2>err.txt || status=$?
+  [ "$status" -eq 2 ] && [ "$(wc -l <err.txt)" -eq 1 ] || fail "an unwritable folder gave status $status"
+  [ -z "$(ls readonly)" ] || fail "something was left in the unwritable folder"
+fi
+status=0
+"$RECORD" --quiet --frames 2 -o missing/x.gif 2>err.txt || status=$?
+[ "$status" -eq 2 ] || fail "a missing folder gave status $status"
+grep -q "does not exist" err.txt || fail "a missing folder: $(cat err.txt)"
+
+# A key character without a command does nothing: the same picture as without it.
+"$RECORD" --quiet --frames 3 -o plain.gif
+"$RECORD" --quiet --frames 3 --keys "qQ?!" -o keys.gif
+cmp plain.gif keys.gif || fail "characters without a command changed the animation"
+
+"$RECORD" --help | grep -q -- "--dump-frames" || fail "--help"
+"$RECORD" --version | grep -Eq "^whirlix-record [0-9]+\.[0-9]+" || fail "--version"
+# No progress bar when stderr is not a terminal.
+"$RECORD" --frames 3 -o quiet.gif 2>err.txt
+[ ! -s err.txt ] || fail "printed on stderr without a terminal: $(cat err.txt)"
+echo "PASS"
