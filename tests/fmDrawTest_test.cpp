@@ -2,12 +2,14 @@
 #include "fmDrawTest.h"
 
 #include "Dialogs.h"
+#include "Random.h"
 #include "ShellOpen.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -327,6 +329,39 @@ TEST_F(WindowTest, StarSavesThePictureAsAGif) {
   QTest::keyClick(Form.get(), '*');
   EXPECT_TRUE(Messages.empty());
   EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{"test.gif"});
+}
+
+// The recorder renders what the window shows: its first frame for some keys is the window's first
+// picture after the same keys, pixel for pixel.
+TEST(RecorderAgainstTheWindow, FirstFrameIsTheWindowsFirstPicture) {
+  const char kKeys[] = "mm c rrr";  // two spaces: paused and running again
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  RandomRestart();  // the window's spin starts from the generator's first number, as in a new program
+  CreateForm(fmWhirlix);
+  std::unique_ptr<TfmWhirlix> form(fmWhirlix);
+  for (const char c : std::string(kKeys)) form->Engine()->KeyCommand(c);  // before the first tick
+  form->show();
+  TTetraProbe probe{*form->Engine()};
+  ASSERT_TRUE(QTest::qWaitFor([&] { return probe.Angle() != 0.0L; }, 5000));
+  form->Engine()->Timer()->SetEnabled(false);
+  ASSERT_LT(probe.Angle(), 4.0L) << "more than one tick went by";
+  const QImage window = form->TetraBox->Picture().convertToFormat(QImage::Format_RGB32);
+  form.reset();
+  fmWhirlix = nullptr;
+
+  QProcess record;
+  record.start(QStringLiteral(RECORD_TOOL),
+               {"--frames", "1", "--keys", kKeys, "--quiet", "--dump-frames", folder.path(), "-o",
+                folder.filePath("first.gif")});
+  ASSERT_TRUE(record.waitForFinished(30000));
+  ASSERT_EQ(record.exitCode(), 0) << record.readAllStandardError().toStdString();
+  const QImage dumped = QImage(folder.filePath("frame-00000.ppm")).convertToFormat(QImage::Format_RGB32);
+  QImageReader reader(folder.filePath("first.gif"));
+  const QImage gif = reader.read().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(dumped.size(), window.size());
+  EXPECT_EQ(dumped, window);
+  EXPECT_EQ(gif, window);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ PYTHON=/usr/bin/python3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Reproducible: two runs, the same bytes.
-"$RECORD" --quiet --frames 40 --keys "m c" --at "20:mR" -o a.gif
-"$RECORD" --quiet --frames 40 --keys "m c" --at "20:mR" -o b.gif --dump-frames frames --trace trace.txt
+"$RECORD" --quiet --frames 40 --keys "mc" --at "20:mR" -o a.gif
+"$RECORD" --quiet --frames 40 --keys "mc" --at "20:mR" -o b.gif --dump-frames frames --trace trace.txt
 cmp a.gif b.gif || fail "two runs with the same arguments made different files"
 [ "$(ls frames | wc -l)" -eq 40 ] || fail "expected 40 dumped frames"
 [ "$(wc -l <trace.txt)" -eq 40 ] || fail "expected 40 trace lines"

@@ -120,8 +120,9 @@ int Record(const TRecordOptions& options) {
   for (int32_t n = 0; n < options.Frames; ++n) {
     if (const auto keys = options.Keys.find(n); keys != options.Keys.end())
       for (const char c : keys->second) engine.KeyCommand(c);
-    // A paused animation shows the same picture on every tick.
-    if (engine.Timer()->Enabled() || n == 0) {
+    // A paused animation shows the same picture on every tick; paused from the start, the
+    // picture stays as the window first shows it, with nothing drawn yet.
+    if (engine.Timer()->Enabled()) {
       points.clear();
       figure.DrawFrame();
     }
@@ -133,7 +134,7 @@ int Record(const TRecordOptions& options) {
       if (!WritePpm(picture, options.DumpFolder + name))
         return Fail(1, "cannot write '" + options.DumpFolder + name + "': " + std::strerror(errno));
     }
-    if (trace) std::fprintf(trace.get(), "%d %.21Lg%s\n", n, engine.Angle(), points.c_str());
+    if (trace) std::fprintf(trace.get(), "%d %#.21Lg%s\n", n, engine.Angle(), points.c_str());
     bar.Show("Rendering", n + 1, options.Frames);
   }
   if (trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()) != 0))
