@@ -17,6 +17,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -269,8 +270,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint16_t bitsPerPixel = wildly(2) ? in.U16() : static_cast<uint16_t>(1 + in.Below(8));
   s.Comments = wildly(3) ? static_cast<int8_t>(in.U8()) : static_cast<int32_t>(in.Below(3));
   const int32_t loopCount = wildly(4) ? static_cast<int32_t>(in.U32()) : static_cast<int32_t>(in.U16());
-  // Bit 0 and the bit above it, which a library that does not know it refuses; any bit else is refused.
-  const int32_t options = wildly(5) ? static_cast<int32_t>(in.U32()) : static_cast<int32_t>(in.Below(4));
+  constexpr int32_t kKnownOptions = kGifOptionScreenTable | kGifOptionSameLook;
+  int32_t options = wildly(5) ? static_cast<int32_t>(in.U32()) : static_cast<int32_t>(in.Below(4));
+  // The encoder keeps its picture of the screen for kGifOptionSameLook at 4 bytes a screen pixel,
+  // whatever the frames' size: up to 17 GB for a screen the call allows (regressions/GifStream_fuzz/
+  // same-look-on-a-huge-screen). Until that takes memory by the frames drawn, a big screen goes
+  // without the option, so the fuzzer's minute is not spent finding that again; FUZZ_OPEN_FAULTS=1
+  // in the environment lets it through.
+  constexpr int64_t kMostModelledPixels = int64_t{1} << 22;
+  static const bool openFaults = std::getenv("FUZZ_OPEN_FAULTS") != nullptr;
+  if (!openFaults && (options & kGifOptionSameLook) != 0 &&
+      int64_t{s.ScreenWidth} * s.ScreenHeight > kMostModelledPixels)
+    options &= ~kGifOptionSameLook;
   const bool noCallback = wildly(6) && in.Flag();
   const bool noBuffer = wildly(6) && in.Flag();
   static const char* const kCoders[6] = {"unilzw", "", "lzw", nullptr, "UNILZW", "unilzw2"};
@@ -299,12 +310,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool badArgument = noBuffer || capacity < 0 || s.LastFrame < 0 || s.ScreenWidth < 1 ||
                            s.ScreenWidth > 65535 || s.ScreenHeight < 1 || s.ScreenHeight > 65535 ||
                            bitsPerPixel < 1 || bitsPerPixel > 8 || s.Comments < 0 || loopCount < 0 ||
-                           loopCount > 65535 || noCallback || (options & ~0x3) != 0;
+                           loopCount > 65535 || noCallback || (options & ~kKnownOptions) != 0;
   const bool badCoder = coder == nullptr || std::strcmp(coder, "unilzw") != 0;
-  const bool bitOne = (options & 0x2) != 0;
-  if (badArgument) FUZZ_CHECK(code == kGifErrorArgument);
-  if (!badArgument && badCoder) FUZZ_CHECK(code == kGifErrorCoder || (bitOne && code == kGifErrorArgument));
-  if (badArgument || badCoder) FUZZ_CHECK(s.Calls == 0);
+  if (badArgument || badCoder) {
+    FUZZ_CHECK(code == (badArgument ? kGifErrorArgument : kGifErrorCoder));
+    FUZZ_CHECK(s.Calls == 0);
+  }
   FUZZ_CHECK(code <= kGifDone && code >= kGifErrorInternal);
   if (code == kGifDone) {
     FUZZ_CHECK(length > 0 && length <= capacity);

@@ -155,8 +155,7 @@ def gifstream_seeds():
     gif_answer(s)
     write(h, "one-bit-interlaced", s.data)
 
-    # Three frames with transparency drawn over each other, with the option bit above the screen
-    # table's set.
+    # Three frames with transparency drawn over each other, the screen table and kGifOptionSameLook.
     s = Seed()
     gif_call(s, 3, 5, 5, 8, options=3)
     s.u8(0)
