@@ -150,6 +150,16 @@ private:
   std::vector<uint8_t> FTrial;
 };
 
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+uint64_t Load8(const uint8_t* bytes) {
+  uint64_t eight;
+  std::memcpy(&eight, bytes, 8);
+  return eight;
+}
+
+bool HasZeroByte(uint64_t eight) { return ((eight - kEveryByte) & ~eight & (kEveryByte << 7)) != 0; }
+
 // The DIB's colour table as the GIF writes it: at most lastColorIndex + 1 entries, padded with
 // black to a power of two of at least two entries.
 TColorTable FrameTable(const TLockedDib& dib, uint8_t lastColorIndex) {
@@ -275,19 +285,45 @@ bool TGifStreamWriter::Resolve(const TFrameValues& v, const TColorTable& table) 
   uint8_t* pixel = FResolved.data();
   uint32_t lastColor = TScreen::kUnknown;
   int lastEntry = -1;
+  const uint8_t transparent = v.TransparentIndex;
+  const uint64_t allTransparent = kEveryByte * transparent;
   for (const uint32_t y : FRowOf) {
     const uint32_t* shown = FScreen->Row(static_cast<int32_t>(v.Top + y)) + v.Left;
-    for (size_t x = 0; x < v.Width; ++x, ++pixel) {
-      if (*pixel != v.TransparentIndex) continue;
+    size_t x = 0;
+    // Eight pixels at a time: none transparent, or all transparent over one known colour, is the
+    // common case.
+    for (; x + 8 <= v.Width; x += 8) {
+      const uint64_t differ = Load8(pixel + x) ^ allTransparent;
+      if (!HasZeroByte(differ)) continue;
+      if (differ == 0 && lastEntry >= 0 && std::all_of(shown + x, shown + x + 8, [&](uint32_t c) { return c == lastColor; })) {
+        std::memset(pixel + x, lastEntry, 8);
+        any = true;
+        continue;
+      }
+      for (size_t k = x; k < x + 8; ++k) {
+        if (pixel[k] != transparent) continue;
+        if (shown[k] != lastColor) {
+          lastColor = shown[k];
+          lastEntry = entryOf(lastColor);  // none for kUnknown
+        }
+        if (lastEntry >= 0) {
+          pixel[k] = static_cast<uint8_t>(lastEntry);
+          any = true;
+        }
+      }
+    }
+    for (; x < v.Width; ++x) {
+      if (pixel[x] != transparent) continue;
       if (shown[x] != lastColor) {
         lastColor = shown[x];
-        lastEntry = entryOf(lastColor);  // none for kUnknown
+        lastEntry = entryOf(lastColor);
       }
       if (lastEntry >= 0) {
-        *pixel = static_cast<uint8_t>(lastEntry);
+        pixel[x] = static_cast<uint8_t>(lastEntry);
         any = true;
       }
     }
+    pixel += v.Width;
   }
   return any;
 }
@@ -348,10 +384,22 @@ void TGifStreamWriter::PutFrame(const TFrameValues& v) {
     // What the viewer now shows, then what the frame's disposal makes of it.
     const uint8_t* value = FWritten->data();
     const bool transparent = v.Transparent != 0;
+    const auto draw = [&](uint8_t index) { return !transparent || index != v.TransparentIndex; };
     for (const uint32_t y : FRowOf) {
       uint32_t* shown = FScreen->Row(static_cast<int32_t>(v.Top + y)) + v.Left;
-      for (size_t x = 0; x < v.Width; ++x, ++value)
-        if (!transparent || *value != v.TransparentIndex) shown[x] = table.Colors[*value];
+      size_t x = 0;
+      // Eight pixels of one value at a time, the common case.
+      for (; x + 8 <= v.Width; x += 8) {
+        if (Load8(value + x) == kEveryByte * value[x]) {
+          if (draw(value[x])) std::fill_n(shown + x, 8, table.Colors[value[x]]);
+          continue;
+        }
+        for (size_t k = x; k < x + 8; ++k)
+          if (draw(value[k])) shown[k] = table.Colors[value[k]];
+      }
+      for (; x < v.Width; ++x)
+        if (draw(value[x])) shown[x] = table.Colors[value[x]];
+      value += v.Width;
     }
     FScreen->Dispose(v);
   }

@@ -33,20 +33,16 @@ TLzwCoder::TLzwCoder(int minCodeSize)
       FRuns(size_t{1} << FMinCodeSize) {}
 
 void TLzwCoder::Reset() {
+  // Only the codes given out so far can have children.
+  std::fill(FChildren.begin(), FChildren.begin() + (static_cast<ptrdiff_t>(FNext) << FMinCodeSize), uint16_t{0});
   FNext = FEndCode + 1;
   FBits = FMinCodeSize + 1;
-  // A new epoch forgets every child at once; after 65535 of them the table is wiped for real.
-  if (++FEpoch == 0x10000) {
-    std::fill(FChildren.begin(), FChildren.end(), 0);
-    FEpoch = 1;
-  }
-  FEpochMark = FEpoch << 16;
   for (size_t v = 0; v < FRuns.size(); ++v) FRuns[v].assign(1, static_cast<uint16_t>(v));
 }
 
 void TLzwCoder::Learn(uint32_t code, uint32_t pixel) {
   Put(code);
-  FChildren[(static_cast<size_t>(code) << FMinCodeSize) + pixel] = FEpochMark | FNext;
+  FChildren[(static_cast<size_t>(code) << FMinCodeSize) + pixel] = static_cast<uint16_t>(FNext);
   std::vector<uint16_t>& runs = FRuns[pixel];
   if (code == runs.back()) runs.push_back(static_cast<uint16_t>(FNext));  // one longer run of pixel
   ++FNext;
@@ -117,11 +113,11 @@ bool TLzwCoder::Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& 
     while (i < count) {
       const uint32_t pixel = pixels[i] & mask;
       const uint32_t child = FChildren[(static_cast<size_t>(current) << FMinCodeSize) + pixel];
-      if ((child & 0xFFFF0000u) != FEpochMark) {
+      if (child == 0) {
         Learn(current, pixel);
         break;
       }
-      current = child & 0xFFFF;
+      current = child;
       ++i;
     }
   }

@@ -33,11 +33,9 @@ private:
   uint32_t FEndCode;
   uint32_t FNext = 0;
   int FBits = 0;
-  // The child of code c by pixel p at c * 2^minCodeSize + p: the epoch in the high half, the code
-  // in the low; a child of another epoch is none.
-  std::vector<uint32_t> FChildren;
-  uint32_t FEpoch = 0;
-  uint32_t FEpochMark = 0;
+  // The child of code c by pixel p at c * 2^minCodeSize + p, 0 for none (no child is code 0).
+  // Kept small, as it is read for nearly every pixel.
+  std::vector<uint16_t> FChildren;
   // For each value v, FRuns[v][k - 1] is the code of the string of k times v, as far as the table
   // holds such strings.
   std::vector<std::vector<uint16_t>> FRuns;

@@ -127,13 +127,26 @@ void TGifRecorder::AddPicture(const QImage& source) {
   // transparent. The transparent index follows every colour, so a picture that brings new colours
   // is gone through once more with all of them known.
   FIndices.resize(static_cast<size_t>(rect.Width) * static_cast<size_t>(rect.Height));
-  const auto fill = [&](uint8_t transparent) {
+  const auto fill = [this, &picture, &rect, first](uint8_t transparent) {
+    const auto width = static_cast<size_t>(rect.Width);
     uint8_t* index = FIndices.data();
-    for (int32_t y = rect.Top; y < rect.Top + rect.Height; ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-      const QRgb* old = FPrevious.data() + static_cast<size_t>(y) * FWidth;
-      for (int32_t x = rect.Left; x < rect.Left + rect.Width; ++x, ++index)
-        *index = !first && row[x] == old[x] ? transparent : IndexOf(row[x]);
+    for (int32_t y = rect.Top; y < rect.Top + rect.Height; ++y, index += width) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + rect.Left;
+      const QRgb* old = FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.Left;
+      size_t x = 0;
+      if (!first) {
+        // Most of a row is what the viewer shows already: four pixels at a time while they are.
+        for (; x + 4 <= width; x += 4) {
+          if (std::memcmp(row + x, old + x, 4 * sizeof(QRgb)) == 0) {
+            std::memset(index + x, transparent, 4);
+            continue;
+          }
+          for (size_t k = x; k < x + 4; ++k) index[k] = row[k] == old[k] ? transparent : IndexOf(row[k]);
+        }
+        for (; x < width; ++x) index[x] = row[x] == old[x] ? transparent : IndexOf(row[x]);
+      } else {
+        for (; x < width; ++x) index[x] = IndexOf(row[x]);
+      }
     }
   };
   const size_t known = FColors.size();
