@@ -258,11 +258,15 @@ void TGifStreamWriter::ReadPixels(const TLockedDib& dib, const TFrameValues& v, 
         out[x] = static_cast<uint8_t>(dib.Bits() == 4 ? ((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F)
                                                       : (row[x / 8] >> (7 - x % 8)) & 1);
     }
-    uint8_t highest = 0;
-    for (size_t x = 0; x < width; ++x) highest = std::max(highest, out[x]);
-    if (highest >= tableSize) throw TGifFailure{kGifErrorPixel};
     out += width;
   }
+  // The table's size is a power of two: every index fits when no pixel has a bit above it.
+  uint64_t bits = 0;
+  size_t at = 0;
+  for (; at + 8 <= FPixels.size(); at += 8) bits |= Load8(FPixels.data() + at);
+  for (; at < FPixels.size(); ++at) bits |= FPixels[at];
+  const uint64_t outside = kEveryByte * static_cast<uint8_t>(~(tableSize - 1) & 0xFF);
+  if (tableSize < 256 && (bits & outside) != 0) throw TGifFailure{kGifErrorPixel};
 }
 
 // The frame's pixels with every transparent one drawn instead in the colour the screen shows
@@ -280,8 +284,9 @@ bool TGifStreamWriter::Resolve(const TFrameValues& v, const TColorTable& table) 
                                      [](const auto& e, uint32_t c) { return e.first < c; });
     return it != entries.end() && it->first == color ? it->second : -1;
   };
-  FResolved = FPixels;
+  FResolved.resize(FPixels.size());
   bool any = false;
+  const uint8_t* given = FPixels.data();
   uint8_t* pixel = FResolved.data();
   uint32_t lastColor = TScreen::kUnknown;
   int lastEntry = -1;
@@ -293,14 +298,20 @@ bool TGifStreamWriter::Resolve(const TFrameValues& v, const TColorTable& table) 
     // Eight pixels at a time: none transparent, or all transparent over one known colour, is the
     // common case.
     for (; x + 8 <= v.Width; x += 8) {
-      const uint64_t differ = Load8(pixel + x) ^ allTransparent;
-      if (!HasZeroByte(differ)) continue;
-      if (differ == 0 && lastEntry >= 0 && std::all_of(shown + x, shown + x + 8, [&](uint32_t c) { return c == lastColor; })) {
+      const uint64_t eight = Load8(given + x);
+      const uint64_t differ = eight ^ allTransparent;
+      if (!HasZeroByte(differ)) {
+        std::memcpy(pixel + x, &eight, 8);
+        continue;
+      }
+      if (differ == 0 && lastEntry >= 0 &&
+          std::all_of(shown + x, shown + x + 8, [&](uint32_t c) { return c == lastColor; })) {
         std::memset(pixel + x, lastEntry, 8);
         any = true;
         continue;
       }
       for (size_t k = x; k < x + 8; ++k) {
+        pixel[k] = given[k];
         if (pixel[k] != transparent) continue;
         if (shown[k] != lastColor) {
           lastColor = shown[k];
@@ -313,6 +324,7 @@ bool TGifStreamWriter::Resolve(const TFrameValues& v, const TColorTable& table) 
       }
     }
     for (; x < v.Width; ++x) {
+      pixel[x] = given[x];
       if (pixel[x] != transparent) continue;
       if (shown[x] != lastColor) {
         lastColor = shown[x];
@@ -324,6 +336,7 @@ bool TGifStreamWriter::Resolve(const TFrameValues& v, const TColorTable& table) 
       }
     }
     pixel += v.Width;
+    given += v.Width;
   }
   return any;
 }
