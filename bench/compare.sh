@@ -10,12 +10,15 @@
 # Run from the top folder after building whirlix-record and giflib-encode:
 #   bench/compare.sh [build folder] [frames]           (defaults: build, 350)
 # RUNS (default 3) sets the repeats of the fast rows; IMAGEMAGICK_TIMEOUT (default 600 s) bounds ImageMagick.
+# KEYS (default none) are typed before the first frame, e.g. KEYS=m for both tetrahedra; without a
+# space in them, which would pause the picture.
 set -euo pipefail
 export LC_ALL=C  # a decimal point in $EPOCHREALTIME and in every printed number
 
 build=${1:-build}
 frames=${2:-350}
 runs=${RUNS:-3}
+keys=${KEYS:-}
 im_timeout=${IMAGEMAGICK_TIMEOUT:-600}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -26,6 +29,7 @@ die() {
 
 [[ $frames =~ ^[1-9][0-9]*$ ]] || die "frames must be a positive whole number, not '$frames'"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive whole number, not '$runs'"
+[[ $keys != *" "* ]] || die "KEYS must not hold a space: it would pause the picture"
 [[ $im_timeout =~ ^[1-9][0-9]*$ ]] || die "IMAGEMAGICK_TIMEOUT must be a whole number of seconds"
 
 # --- the tools, each with the Debian package or build target that provides it ---
@@ -95,7 +99,7 @@ echo "gifsicle: $(gifsicle --version | head -n 1); Pillow: $("$python" -c 'impor
 
 # 1. The frames, once, untimed; then whirlix-record alone.
 echo "recording $frames frames with --dump-frames ..."
-wall_seconds "$recorder" --frames "$frames" --dump-frames frames -o dumped.gif --quiet > /dev/null
+wall_seconds "$recorder" --frames "$frames" --keys "$keys" --dump-frames frames -o dumped.gif --quiet > /dev/null
 dumped=$(find frames -maxdepth 1 -name 'frame-*.ppm' | wc -l)
 [ "$dumped" -eq "$frames" ] || die "whirlix-record --dump-frames wrote $dumped frames, not $frames"
 [ -s frames/frame-00000.ppm ] || die "no frames/frame-00000.ppm from whirlix-record --dump-frames"
@@ -103,10 +107,10 @@ dumped=$(find frames -maxdepth 1 -name 'frame-*.ppm' | wc -l)
 echo "timing whirlix-record ..."
 record_seconds=
 for _ in $(seq "$runs"); do
-  seconds=$(wall_seconds "$recorder" --frames "$frames" -o whirlix.gif --quiet)
+  seconds=$(wall_seconds "$recorder" --frames "$frames" --keys "$keys" -o whirlix.gif --quiet)
   record_seconds=$(least "$record_seconds" "$seconds")
 done
-/usr/bin/time -f %M -o rss.txt "$recorder" --frames "$frames" -o whirlix.gif --quiet > /dev/null 2>&1 ||
+/usr/bin/time -f %M -o rss.txt "$recorder" --frames "$frames" --keys "$keys" -o whirlix.gif --quiet > /dev/null 2>&1 ||
   die "whirlix-record failed under /usr/bin/time"
 record_rss_kib=$(tail -n 1 rss.txt)
 
@@ -199,7 +203,7 @@ header = ("tool", "seconds", "bytes", "bytes / whirlix-record", "seconds / whirl
 table = [header]
 for tool, path, seconds, _ in rows:
     size = os.path.getsize(path)
-    table.append((tool, f"{seconds:.3f}", f"{size}", f"{size / base_bytes:.2f}", f"{seconds / base_seconds:.2f}",
+    table.append((tool, f"{seconds:.3f}", f"{size}", f"{size / base_bytes:.3f}", f"{seconds / base_seconds:.2f}",
                   f"{frames / seconds:.0f}", exact[tool]))
 widths = [max(len(row[c]) for row in table) for c in range(len(header))]
 right = [False, True, True, True, True, True, False]
@@ -219,3 +223,4 @@ for tool, _, _, covers in rows:
     print(f"  {tool}: {covers}")
 print(f"  (giflib-encode as a whole program, reading the PPMs included: {giflib_whole:.3f} s)")
 PY
+echo "  keys typed before the first frame: ${keys:-none}"

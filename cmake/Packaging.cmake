@@ -1,5 +1,5 @@
 # A Debian package of the installed tree: `cpack -G DEB` in the build folder makes
-# whirlix_<version>_<arch>.deb. dpkg-shlibdeps works out the Qt, giflib and C++ run-time packages
+# whirlix_<version>_<arch>.deb. dpkg-shlibdeps works out the Qt and C++ run-time packages
 # from the binaries themselves; libwinapi.so travels inside the package, in lib/whirlix.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME whirlix)
