@@ -34,12 +34,15 @@ TDibFacts MeasureFrame(const TMyGifAnimation& frame) {
 // size + size / 5 rounded to the nearest integer (a half cannot occur).
 int64_t WithFifth(int64_t dibSize) { return dibSize + dibSize / 5 + (dibSize % 5 >= 3 ? 1 : 0); }
 
-// The output's room: a single frame's DIB size and a fifth; for an animation the same for each
-// frame's own DIB, so frames cut to what changed ask for no more than they hold. A GIF cannot be
-// larger than the library's 32-bit size, so the room stops there.
+// The output's room: the first frame's DIB size and a fifth (EIntOverflow beyond 32 bits), times
+// the frames. A long animation of small changed rectangles would not fit 32 bits so; it gets the
+// same for each frame's own DIB instead, up to the largest room the library can be given.
 int32_t BufferCapacity(int32_t firstSize, const std::vector<TMyGifAnimation*>& frames) {
-  if (firstSize <= 0) return 0;  // no first DIB: nothing to make
-  int64_t total = WithFifth(firstSize);
+  const int32_t fifth = firstSize / 5 + (firstSize % 5 >= 3 ? 1 : 0);
+  const int32_t first = CheckedAdd32(firstSize, fifth);
+  const int64_t all = int64_t{first} * static_cast<int64_t>(frames.size());
+  if (all <= INT32_MAX) return static_cast<int32_t>(all);
+  int64_t total = first;
   for (size_t i = 1; i < frames.size() && total < INT32_MAX; ++i) total += WithFifth(MeasureFrame(*frames[i]).Size);
   return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }

@@ -607,6 +607,19 @@ TEST_F(Encoder, ManyFramesShareOneBufferAndAnswerByIndex) {
   EXPECT_EQ(gif.Outcome(), TGifOutcome::Written);
 }
 
+TEST_F(Encoder, ALongAnimationOfSmallFramesGetsRoomForEachFrame) {
+  // A large first frame times twenty frames is past 32 bits; each frame's own size is not.
+  ILBMP2GIF gif(nullptr);
+  for (int i = 0; i < 20; ++i) {
+    TMyGifAnimation frame;
+    frame.Dib = MakeDibBlock(EightBit(0, i == 0 ? 100000000u : 50u));
+    gif.AddFrame(frame);
+  }
+  gif.EncodeToStream(&FStream);
+  EXPECT_EQ(Spy().Capacity, 120001277 + 19 * 1337) << "100001064 and a fifth, then 1114 and a fifth for each other";
+  EXPECT_EQ(gif.Outcome(), TGifOutcome::Written);
+}
+
 // ---- the callback, through the library's own C call ----------------------------------------------
 
 TEST_F(Encoder, CallbackAnswersProgressFramesAndComments) {
