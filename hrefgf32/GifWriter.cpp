@@ -140,6 +140,7 @@ private:
   TSink& FSink;
   std::optional<TColorTable> FScreenTable;
   std::optional<TScreen> FScreen;
+  int32_t FFramesPut = 0;
   std::array<char, kGifCommentBufferSize> FComment{};
   std::vector<uint8_t> FPixels;         // in writing order
   std::vector<uint32_t> FRowOf;         // the frame row of each written row
@@ -151,6 +152,8 @@ private:
 };
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+// The largest screen, in pixels, of which kGifOptionSameLook keeps a picture: 4096 x 4096.
+constexpr int64_t kMostScreenModelled = int64_t{1} << 24;
 
 uint64_t Load8(const uint8_t* bytes) {
   uint64_t eight;
@@ -371,6 +374,13 @@ void TGifStreamWriter::PutFrame(const TFrameValues& v) {
       v.Disposal > 3 || v.Interlace > 1 || v.UserInput > 1 || v.SortedTable > 1 ||
       (v.ControlSize != 0 && v.ControlSize != 4) || v.OwnTable > 1 || v.Transparent > 1)
     throw TGifFailure{kGifErrorFrameValue};
+  if (FFramesPut++ == 0 && (FCall.Options & kGifOptionSameLook) != 0) {
+    // The picture of the screen takes 4 bytes a screen pixel: kept for a screen of a size that
+    // frames are made for, and whose first frame, read already, covers a good part of it.
+    const int64_t screen = int64_t{FCall.ScreenWidth} * FCall.ScreenHeight;
+    if (screen <= kMostScreenModelled && screen <= 4 * int64_t{v.Width} * v.Height)
+      FScreen.emplace(FCall.ScreenWidth, FCall.ScreenHeight);
+  }
   const TColorTable table = FrameTable(dib, v.LastColorIndex);
   ReadPixels(dib, v, static_cast<int>(table.Colors.size()));
   if (FScreen) FScreen->Save(v);
@@ -431,7 +441,6 @@ void TGifStreamWriter::Run() {
   } else {
     first = Ask(0, kGifRequestFrame);
   }
-  if ((FCall.Options & kGifOptionSameLook) != 0) FScreen.emplace(FCall.ScreenWidth, FCall.ScreenHeight);
   PutScreen(first);
   if (frames > 1) PutLoop();
   for (const std::string& text : comments) PutComment(text);

@@ -121,7 +121,10 @@ enum {
  *                  each transparent pixel in the colour the screen already shows there, when that
  *                  codes shorter: the animation looks the same and is smaller. The screen is
  *                  known where earlier frames drew opaque pixels that their disposal (0, 1 or 3)
- *                  leaves in place; other transparent pixels stay so. No other bit may be set.
+ *                  leaves in place; other transparent pixels stay so. The library keeps a picture
+ *                  of the screen for this, 4 bytes a pixel, only for a screen of at most 2^24
+ *                  pixels (4096 x 4096) whose first frame covers at least a quarter of it;
+ *                  otherwise the bit changes nothing. No other bit may be set.
  * Gives kGifDone (0) when the GIF is in the buffer, or one of the negative codes below. */
 typedef int16_t (HREFGF32_STDCALL *THrefGifStream)(void* buffer, int32_t* size, int16_t lastFrame,
                                                    int32_t screenWidth, int32_t screenHeight, uint16_t background,

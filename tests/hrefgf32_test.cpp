@@ -583,6 +583,75 @@ int16_t EncodeIntoBlock(TScript& script, const TCallArgs& a, int32_t& size) {
   return code;
 }
 
+// With kGifOptionSameLook a transparent pixel may be written in the colour the screen shows, where
+// the library knows it: after opaque frames left in place or restored, not after a clear to the
+// background, which viewers paint differently.
+TEST_F(GifStream, SameLookDrawsTransparentPixelsInTheColourShownWhereThatIsKnown) {
+  const std::vector<uint32_t> table = {0x102030, 0xFF0000, 0x000000};  // entry 2: transparent
+  std::vector<uint8_t> mixed(32 * 16);
+  for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = i % 3 == 0 ? 0 : 2;  // colour 0 or transparent
+  struct TCase {
+    const char* Name;
+    uint8_t Disposal;     // of the frame before the mixed one
+    bool RedBetween;      // a red frame restored afterwards comes in between
+    bool Resolved;        // the mixed frame is written without transparent pixels
+  };
+  for (const TCase& c : {TCase{"LeftInPlace", 1, false, true}, TCase{"Cleared", 2, false, false},
+                         TCase{"Restored", 3, true, true}}) {
+    SCOPED_TRACE(c.Name);
+    for (TFrameAnswer& f : FScript.Frames) GlobalFree(f.Dib);
+    FScript.Frames.clear();
+    TFrameAnswer& base = AddFrame(32, 16, 8, table, std::vector<uint8_t>(32 * 16, 0));
+    base.ControlSize = 4;
+    base.Disposal = c.RedBetween ? 1 : c.Disposal;
+    if (c.RedBetween) {
+      TFrameAnswer& red = AddFrame(32, 16, 8, table, std::vector<uint8_t>(32 * 16, 1));
+      red.ControlSize = 4;
+      red.Disposal = c.Disposal;
+    }
+    TFrameAnswer& last = AddFrame(32, 16, 8, table, mixed);
+    last.ControlSize = 4;
+    last.Transparent = 1;
+    last.TransparentIndex = 2;
+    TCallArgs args;
+    args.ScreenWidth = 32;
+    args.ScreenHeight = 16;
+    const TEncoded plain = Encode(FScript, args);
+    args.Options = kGifOptionScreenTable | kGifOptionSameLook;
+    const TEncoded same = Encode(FScript, args);
+    ASSERT_EQ(plain.Code, kGifDone);
+    ASSERT_EQ(same.Code, kGifDone);
+    EXPECT_TRUE(same.GuardIntact);
+    const TDecodedGif a = DecodeGif(plain.Bytes.data(), plain.Bytes.size());
+    const TDecodedGif b = DecodeGif(same.Bytes.data(), same.Bytes.size());
+    ASSERT_TRUE(a.Ok && b.Ok);
+    EXPECT_EQ(a.Frames.back().Indexes, mixed) << "without the option every pixel is as given";
+    if (c.Resolved) {
+      EXPECT_EQ(b.Frames.back().Indexes, std::vector<uint8_t>(32 * 16, 0)) << "the colour shown below";
+      EXPECT_LT(same.Bytes.size(), plain.Bytes.size());
+    } else {
+      EXPECT_EQ(b.Frames.back().Indexes, mixed) << "the screen was not known";
+      EXPECT_EQ(same.Bytes, plain.Bytes);
+    }
+  }
+}
+
+TEST_F(GifStream, SameLookKeepsNoPictureOfAScreenMuchLargerThanItsFrames) {
+  // A picture of this screen would take 17 GB; the call must not be refused, nor take it.
+  TFrameAnswer& dot = AddFrame(1, 1, 8, kFive, {1});
+  dot.Transparent = 1;
+  dot.ControlSize = 4;
+  TCallArgs args;
+  args.ScreenWidth = 65535;
+  args.ScreenHeight = 65535;
+  args.Options = kGifOptionScreenTable | kGifOptionSameLook;
+  const TEncoded e = Encode(FScript, args);
+  ASSERT_EQ(e.Code, kGifDone);
+  const TDecodedGif gif = DecodeGif(e.Bytes.data(), e.Bytes.size());
+  ASSERT_TRUE(gif.Ok) << gif.Error;
+  EXPECT_EQ(gif.Width, 65535);
+}
+
 TEST_F(GifStream, TooSmallABufferGivesANegativeCodeAndNothingPastIt) {
   AddFrame(40, 30, 8, kFive, Pattern(40, 30, 5));
   TCallArgs args;

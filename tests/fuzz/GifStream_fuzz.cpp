@@ -272,16 +272,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t loopCount = wildly(4) ? static_cast<int32_t>(in.U32()) : static_cast<int32_t>(in.U16());
   constexpr int32_t kKnownOptions = kGifOptionScreenTable | kGifOptionSameLook;
   int32_t options = wildly(5) ? static_cast<int32_t>(in.U32()) : static_cast<int32_t>(in.Below(4));
-  // The encoder keeps its picture of the screen for kGifOptionSameLook at 4 bytes a screen pixel,
-  // whatever the frames' size: up to 17 GB for a screen the call allows (regressions/GifStream_fuzz/
-  // same-look-on-a-huge-screen). Until that takes memory by the frames drawn, a big screen goes
-  // without the option, so the fuzzer's minute is not spent finding that again; FUZZ_OPEN_FAULTS=1
-  // in the environment lets it through.
-  constexpr int64_t kMostModelledPixels = int64_t{1} << 22;
-  static const bool openFaults = std::getenv("FUZZ_OPEN_FAULTS") != nullptr;
-  if (!openFaults && (options & kGifOptionSameLook) != 0 &&
-      int64_t{s.ScreenWidth} * s.ScreenHeight > kMostModelledPixels)
-    options &= ~kGifOptionSameLook;
   const bool noCallback = wildly(6) && in.Flag();
   const bool noBuffer = wildly(6) && in.Flag();
   static const char* const kCoders[6] = {"unilzw", "", "lzw", nullptr, "UNILZW", "unilzw2"};
