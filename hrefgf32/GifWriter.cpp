@@ -161,6 +161,13 @@ uint64_t Load8(const uint8_t* bytes) {
   return eight;
 }
 
+// Whether the eight colours are all this one; without a branch for each.
+bool AllEqual8(const uint32_t* colors, uint32_t color) {
+  uint32_t differ = 0;
+  for (int i = 0; i < 8; ++i) differ |= colors[i] ^ color;
+  return differ == 0;
+}
+
 bool HasZeroByte(uint64_t eight) { return ((eight - kEveryByte) & ~eight & (kEveryByte << 7)) != 0; }
 
 // The DIB's colour table as the GIF writes it: at most lastColorIndex + 1 entries, padded with
@@ -307,8 +314,7 @@ bool TGifStreamWriter::Resolve(const TFrameValues& v, const TColorTable& table) 
         std::memcpy(pixel + x, &eight, 8);
         continue;
       }
-      if (differ == 0 && lastEntry >= 0 &&
-          std::all_of(shown + x, shown + x + 8, [&](uint32_t c) { return c == lastColor; })) {
+      if (differ == 0 && lastEntry >= 0 && AllEqual8(shown + x, lastColor)) {
         std::memset(pixel + x, lastEntry, 8);
         any = true;
         continue;
