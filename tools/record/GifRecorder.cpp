@@ -67,9 +67,10 @@ uint8_t TGifRecorder::NewIndexOf(QRgb color) {
     FColors.push_back(color);
     found = FColors.end() - 1;
   }
-  FLastColor = color;
-  FLastIndex = static_cast<uint8_t>(found - FColors.begin());
-  return FLastIndex;
+  TCacheEntry& entry = FCache[(color * 2654435761u) >> 26];
+  entry.Color = color;
+  entry.Index = static_cast<uint8_t>(found - FColors.begin());
+  return entry.Index;
 }
 
 HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height) const {

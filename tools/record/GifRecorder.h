@@ -35,10 +35,12 @@ public:
   std::string EncodeTo(TMemoryStream& stream, const TILProgress& progress = {});
 
 private:
-  // The colour's index in the table, which learns a new colour at its end.
+  // The colour's index in the table, which learns a new colour at its end. The colours met last
+  // are remembered by a hash of their value.
   uint8_t IndexOf(QRgb color) {
     color |= 0xFF000000u;
-    return color == FLastColor ? FLastIndex : NewIndexOf(color);
+    const TCacheEntry& entry = FCache[(color * 2654435761u) >> 26];
+    return entry.Color == color ? entry.Index : NewIndexOf(color);
   }
   uint8_t NewIndexOf(QRgb color);
   // A packed 8-bit DIB of FIndices (width x height) with the colours seen so far and one more
@@ -52,7 +54,10 @@ private:
   std::vector<QRgb> FPrevious;     // the picture the viewer shows so far
   std::vector<uint8_t> FIndices;   // the changed rectangle's colour indices, row by row
   std::vector<QRgb> FColors;       // the colour table in order of first sight
-  QRgb FLastColor = 0;  // never a colour: colours are opaque
-  uint8_t FLastIndex = 0;
+  struct TCacheEntry {
+    QRgb Color = 0;  // never a colour: colours are opaque
+    uint8_t Index = 0;
+  };
+  TCacheEntry FCache[64];
   int64_t FListBytes = 0;
 };
