@@ -1,6 +1,7 @@
 #include "LzwCoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -16,7 +17,11 @@ size_t RunLength(const uint8_t* pixels, size_t most, uint32_t value) {
     uint64_t eight;
     std::memcpy(&eight, pixels + length, 8);
     const uint64_t differ = eight ^ all;
-    if (differ != 0) return length + static_cast<size_t>(__builtin_ctzll(differ) / 8);
+    if (differ != 0) {
+      // The first differing pixel is the lowest differing byte in memory order.
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
+      return length + static_cast<size_t>(bit / 8);
+    }
     length += 8;
   }
   while (length < most && pixels[length] == value) ++length;
