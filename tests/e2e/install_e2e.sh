@@ -81,38 +81,9 @@ kill "$OFFSCREEN_PID"
 
 # 7. Under Xvfb with real X events, "*" saves test.gif through the installed GIF library.
 unset QT_QPA_PLATFORM
-# Now and then a fresh virtual display refuses the program's first connection: then the program
-# ends at once, and it is started again on another display.
-WINDOW=""
-for attempt in 1 2 3; do
-  start_xvfb "$WORK" || fail "no virtual display could be started"
-  PIDS+=("$XVFB_PID")
-  (cd "$RUN" && exec "$P/bin/whirlix") >"$WORK/program.log" 2>&1 &
-  PROGRAM_PID=$!
-  PIDS+=("$PROGRAM_PID")
-  for _ in $(seq 300); do
-    WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
-    [ -n "$WINDOW" ] && break
-    kill -0 "$PROGRAM_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$WINDOW" ] && break
-  kill -0 "$PROGRAM_PID" 2>/dev/null && break  # running but no window: that is a real failure
-  echo "attempt $attempt: the program could not reach $DISPLAY: $(head -1 "$WORK/program.log")" >&2
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-done
-[ -n "$WINDOW" ] || fail "the window did not appear"
+start_whirlix "$RUN" "$P/bin/whirlix"
 # "*" saves the picture as it is: wait until the first frame of the figure is on the screen.
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT
-DRAWN=0
-for _ in $(seq 100); do
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/screen.png"
-  DRAWN=$(/usr/bin/python3 -c 'import sys; from PIL import Image; print(list(Image.open(sys.argv[1]).convert("RGB").getdata()).count((0, 0, 0)))' "$WORK/screen.png")
-  [ "$DRAWN" -gt 300 ] && break
-  sleep 0.2
-done
-[ "$DRAWN" -gt 300 ] || fail "the window shows no figure"
+wait_for_figure
 # A key typed while the window is still being mapped can be lost on a busy machine: type "*"
 # again while no picture has come.
 for _ in $(seq 6); do
