@@ -145,7 +145,6 @@ private:
   std::vector<uint8_t> FPixels;         // in writing order
   std::vector<uint32_t> FRowOf;         // the frame row of each written row
   std::vector<uint8_t> FResolved;       // in writing order
-  const std::vector<uint8_t>* FWritten = nullptr;
   std::unique_ptr<TLzwCoder> FCoder;
   std::vector<uint8_t> FCoded;
   std::vector<uint8_t> FTrial;
@@ -350,13 +349,12 @@ bool TGifStreamWriter::Resolve(const TFrameValues& v, const TColorTable& table) 
   return any;
 }
 
-// Codes the frame's pixels into FCoded and points FWritten at the values written: the pixels as
-// given or, when strictly shorter, resolved to the same look without transparency.
+// Codes the frame's pixels into FCoded: as given or, when strictly shorter, resolved to the same
+// look without transparency.
 void TGifStreamWriter::CodePixels(const TFrameValues& v, const TColorTable& table) {
   const int bits = std::max(table.Bits, 2);
   if (!FCoder || FCoder->MinCodeSize() != bits) FCoder = std::make_unique<TLzwCoder>(bits);
   FCoded.clear();
-  FWritten = &FPixels;
   if (!Resolve(v, table)) {
     FCoder->Code(FPixels.data(), FPixels.size(), FCoded);
     return;
@@ -364,12 +362,8 @@ void TGifStreamWriter::CodePixels(const TFrameValues& v, const TColorTable& tabl
   // The resolved pixels are mostly the shorter; the given ones are coded second, and given up as
   // soon as they are longer. On a tie they are kept.
   FCoder->Code(FResolved.data(), FResolved.size(), FCoded);
-  FWritten = &FResolved;
   FTrial.clear();
-  if (FCoder->Code(FPixels.data(), FPixels.size(), FTrial, FCoded.size())) {
-    FCoded.swap(FTrial);
-    FWritten = &FPixels;
-  }
+  if (FCoder->Code(FPixels.data(), FPixels.size(), FTrial, FCoded.size())) FCoded.swap(FTrial);
 }
 
 void TGifStreamWriter::PutFrame(const TFrameValues& v) {
@@ -410,8 +404,9 @@ void TGifStreamWriter::PutFrame(const TFrameValues& v) {
   FSink.Put(FCoded.data(), FCoded.size());
 
   if (FScreen) {
-    // What the viewer now shows, then what the frame's disposal makes of it.
-    const uint8_t* value = FWritten->data();
+    // What the viewer now shows, then what the frame's disposal makes of it. A resolved pixel
+    // shows the colour that was there already, so the pixels as given tell the same.
+    const uint8_t* value = FPixels.data();
     const bool transparent = v.Transparent != 0;
     const auto draw = [&](uint8_t index) { return !transparent || index != v.TransparentIndex; };
     for (const uint32_t y : FRowOf) {
