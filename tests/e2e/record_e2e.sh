@@ -35,18 +35,44 @@ for n, frame in enumerate(ImageSequence.Iterator(gif)):
 assert n + 1 == count, ("frames", n + 1)
 PY
 
-# The trace: frame number, the angle with 21 significant digits, then x,y of each vertex drawn:
-# four vertices in the first mode, eight in the others ("m" at the start, "m" again at frame 20).
+# The trace: frame number, the angle with 21 significant digits, then x,y of each vertex drawn,
+# eight of them ("m" at the start, "m" again at frame 20). The points are worked out again here,
+# independently, from the angle: the cube's corners at the weighted size, turned about x, y and z
+# by the angle, projected with y upward around the picture's centre. "R" at frame 20 makes red the
+# heaviest weight, 11 against 10.
 "$PYTHON" - trace.txt <<'PY' || fail "the trace is not as described"
-import sys
+import math, sys
+SIZE = 403 // 4
+CENTRE = 2 * SIZE
+# vertex: (weight, signs); vertex k + 4 is the opposite corner of vertex k
+CORNERS = {1: ("blue", (1, 1, 1)), 2: ("red", (-1, -1, 1)), 3: ("green", (1, -1, -1)), 4: ("white", (-1, 1, -1))}
+def points(angle, weights):
+    heaviest = max(weights.values())
+    a = math.radians(angle)
+    s, c = math.sin(a), math.cos(a)
+    out = {}
+    for k, (colour, signs) in CORNERS.items():
+        v = math.trunc(SIZE * weights[colour] / heaviest)
+        for vertex, sign in ((k, 1), (k + 4, -1)):
+            x, y, z = (sign * t * v for t in signs)
+            y, z = y * c - z * s, y * s + z * c
+            x, z = x * c + z * s, -x * s + z * c
+            x, y = x * c - y * s, x * s + y * c
+            out[vertex] = (CENTRE + round(x), CENTRE - round(y))
+    return [out[i] for i in range(1, 9)]
+before = 0.0
 for n, line in enumerate(open(sys.argv[1])):
     fields = line.split()
     assert int(fields[0]) == n
     digits = fields[1].replace(".", "").lstrip("0")
     assert len(digits) == 21, fields[1]
-    points = [tuple(map(int, p.split(","))) for p in fields[2:]]
-    assert len(points) == 8, (n, len(points))
-    assert all(0 <= x < 403 and 0 <= y < 403 for x, y in points), points
+    angle = float(fields[1])
+    assert round(angle - before, 9) in (3.6, 2.6), ("a step is 3.6 degrees less 0 or 1", n, angle - before)
+    before = angle
+    got = [tuple(map(int, p.split(","))) for p in fields[2:]]
+    weights = {"blue": 10, "red": 11 if n >= 20 else 10, "green": 10, "white": 10}
+    want = points(angle, weights)
+    assert got == want, (n, got, want)
 PY
 
 # A single picture, at another size; a space pauses, so the frames repeat.
