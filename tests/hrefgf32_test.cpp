@@ -413,6 +413,41 @@ INSTANTIATE_TEST_SUITE_P(hrefgf32, GifLayouts,
                                          TLayoutCase{4, true, true, 6, 9}, TLayoutCase{1, true, false, 40, 1},
                                          TLayoutCase{8, false, false, 403, 403}));
 
+// Pixels that fill the LZW table several times over: noise, short runs, and runs far longer than
+// any string the table holds, also across the table's clearing. Whatever the coder matches by run
+// length or pixel by pixel must read back as it was.
+TEST_F(GifStream, FullTablesAndLongRunsReadBackUnchanged) {
+  for (const uint16_t bits : {uint16_t{1}, uint16_t{4}, uint16_t{8}}) {
+    SCOPED_TRACE(bits);
+    for (TFrameAnswer& f : FScript.Frames) GlobalFree(f.Dib);
+    FScript.Frames.clear();
+    const int colors = 1 << bits;
+    std::vector<uint32_t> table;
+    for (int i = 0; i < colors; ++i) table.push_back(static_cast<uint32_t>(i * 0x0F0703) & 0xFFFFFF);
+    std::vector<uint8_t> pixels;
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    while (pixels.size() < 300 * 300) {
+      const uint32_t kind = next() % 256;
+      const uint8_t value = static_cast<uint8_t>(next() % colors);
+      const size_t length = kind == 0 ? 5000 + next() % 5000 : kind < 64 ? 1 + next() % 40 : 1;
+      pixels.insert(pixels.end(), length, value);
+    }
+    pixels.resize(300 * 300);
+    AddFrame(300, 300, bits, table, pixels);
+    TCallArgs args;
+    args.ScreenWidth = 300;
+    args.ScreenHeight = 300;
+    args.Bits = bits;
+    args.Capacity = 1 << 22;
+    const TEncoded e = Encode(FScript, args);
+    ASSERT_EQ(e.Code, kGifDone);
+    const TDecodedGif gif = DecodeGif(e.Bytes.data(), e.Bytes.size());
+    ASSERT_TRUE(gif.Ok) << gif.Error;
+    EXPECT_EQ(gif.Frames[0].Indexes, pixels);
+  }
+}
+
 TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
   const std::vector<uint32_t> other = {0x000000, 0x123456, 0xABCDEF, 0x777777};
   const std::vector<uint8_t> a = Pattern(30, 20, 5);
