@@ -38,9 +38,9 @@ int64_t WithFifth(int64_t dibSize) { return dibSize + dibSize / 5 + (dibSize % 5
 // the frames. A long animation of small changed rectangles would not fit 32 bits so; it gets the
 // same for each frame's own DIB instead, up to the largest room the library can be given.
 int32_t BufferCapacity(int32_t firstSize, const std::vector<TMyGifAnimation*>& frames) {
-  const int32_t fifth = firstSize / 5 + (firstSize % 5 >= 3 ? 1 : 0);
-  const int32_t first = CheckedAdd32(firstSize, fifth);
-  const int64_t all = int64_t{first} * static_cast<int64_t>(frames.size());
+  const int64_t first = WithFifth(firstSize);
+  if (first > INT32_MAX) throw EIntOverflow();
+  const int64_t all = first * static_cast<int64_t>(frames.size());
   if (all <= INT32_MAX) return static_cast<int32_t>(all);
   int64_t total = first;
   for (size_t i = 1; i < frames.size() && total < INT32_MAX; ++i) total += WithFifth(MeasureFrame(*frames[i]).Size);

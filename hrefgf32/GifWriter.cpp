@@ -301,6 +301,17 @@ bool TGifStreamWriter::Resolve(const TFrameValues& v, const TColorTable& table) 
   int lastEntry = -1;
   const uint8_t transparent = v.TransparentIndex;
   const uint64_t allTransparent = kEveryByte * transparent;
+  // One pixel: the given value, or the entry of the colour shown below a transparent one.
+  const auto resolveOne = [&](uint8_t value, uint32_t below) -> uint8_t {
+    if (value != transparent) return value;
+    if (below != lastColor) {
+      lastColor = below;
+      lastEntry = entryOf(lastColor);  // none for kUnknown
+    }
+    if (lastEntry < 0) return value;
+    any = true;
+    return static_cast<uint8_t>(lastEntry);
+  };
   for (const uint32_t y : FRowOf) {
     const uint32_t* shown = FScreen->Row(static_cast<int32_t>(v.Top + y)) + v.Left;
     size_t x = 0;
@@ -318,31 +329,9 @@ bool TGifStreamWriter::Resolve(const TFrameValues& v, const TColorTable& table) 
         any = true;
         continue;
       }
-      for (size_t k = x; k < x + 8; ++k) {
-        pixel[k] = given[k];
-        if (pixel[k] != transparent) continue;
-        if (shown[k] != lastColor) {
-          lastColor = shown[k];
-          lastEntry = entryOf(lastColor);  // none for kUnknown
-        }
-        if (lastEntry >= 0) {
-          pixel[k] = static_cast<uint8_t>(lastEntry);
-          any = true;
-        }
-      }
+      for (size_t k = x; k < x + 8; ++k) pixel[k] = resolveOne(given[k], shown[k]);
     }
-    for (; x < v.Width; ++x) {
-      pixel[x] = given[x];
-      if (pixel[x] != transparent) continue;
-      if (shown[x] != lastColor) {
-        lastColor = shown[x];
-        lastEntry = entryOf(lastColor);
-      }
-      if (lastEntry >= 0) {
-        pixel[x] = static_cast<uint8_t>(lastEntry);
-        any = true;
-      }
-    }
+    for (; x < v.Width; ++x) pixel[x] = resolveOne(given[x], shown[x]);
     pixel += v.Width;
     given += v.Width;
   }

@@ -3,9 +3,10 @@
 #include "Errors.h"
 #include "Gdi.h"
 
+#include <QRect>
+
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -14,15 +15,9 @@ constexpr size_t kMaxColors = 255;
 
 int32_t Stride(int32_t width) { return (width + 3) & ~3; }
 
-struct TRect32 {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Width = 0;
-  int32_t Height = 0;
-};
 
 // The smallest rectangle that holds every pixel in which the two pictures differ; empty when none.
-TRect32 ChangedRect(const std::vector<QRgb>& before, const QImage& after) {
+QRect ChangedRect(const std::vector<QRgb>& before, const QImage& after) {
   const int32_t width = after.width();
   const int32_t height = after.height();
   const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(width);
@@ -45,7 +40,7 @@ TRect32 ChangedRect(const std::vector<QRgb>& before, const QImage& after) {
     while (r > right && a[r] == b[r]) --r;
     right = std::max(right, r);
   }
-  return TRect32{left, top, right - left + 1, bottom - top + 1};
+  return QRect(left, top, right - left + 1, bottom - top + 1);
 }
 
 TColor ToColor(QRgb color) { return RGB(qRed(color), qGreen(color), qBlue(color)); }
@@ -119,21 +114,21 @@ void TGifRecorder::AddPicture(const QImage& source) {
   const bool first = FGif.FrameCount() == 0;
   if (first) FPrevious.assign(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 0);
 
-  TRect32 rect = first ? TRect32{0, 0, FWidth, FHeight} : ChangedRect(FPrevious, picture);
+  QRect rect = first ? QRect(0, 0, FWidth, FHeight) : ChangedRect(FPrevious, picture);
   // An unchanged picture still takes its tick: one transparent pixel.
-  const bool unchanged = rect.Width == 0;
-  if (unchanged) rect = TRect32{0, 0, 1, 1};
+  const bool unchanged = rect.isEmpty();
+  if (unchanged) rect = QRect(0, 0, 1, 1);
 
   // The rectangle's colour indices; after the first frame a pixel the viewer already shows is
   // transparent. The transparent index follows every colour, so a picture that brings new colours
   // is gone through once more with all of them known.
-  FIndices.resize(static_cast<size_t>(rect.Width) * static_cast<size_t>(rect.Height));
+  FIndices.resize(static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()));
   const auto fill = [this, &picture, &rect, first](uint8_t transparent) {
-    const auto width = static_cast<size_t>(rect.Width);
+    const auto width = static_cast<size_t>(rect.width());
     uint8_t* index = FIndices.data();
-    for (int32_t y = rect.Top; y < rect.Top + rect.Height; ++y, index += width) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + rect.Left;
-      const QRgb* old = FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.Left;
+    for (int32_t y = rect.y(); y < rect.y() + rect.height(); ++y, index += width) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + rect.x();
+      const QRgb* old = FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.x();
       size_t x = 0;
       if (!first) {
         // Most of a row is what the viewer shows already: four pixels at a time while they are.
@@ -157,12 +152,12 @@ void TGifRecorder::AddPicture(const QImage& source) {
 
   TMyGifAnimation frame;
   frame.Name = "Frame " + std::to_string(FGif.FrameCount() + 1);
-  frame.Width = static_cast<uint16_t>(rect.Width);
-  frame.Height = static_cast<uint16_t>(rect.Height);
+  frame.Width = static_cast<uint16_t>(rect.width());
+  frame.Height = static_cast<uint16_t>(rect.height());
   frame.FrameWidth = frame.Width;
   frame.FrameHeight = frame.Height;
-  frame.Left = static_cast<uint16_t>(rect.Left);
-  frame.Top = static_cast<uint16_t>(rect.Top);
+  frame.Left = static_cast<uint16_t>(rect.x());
+  frame.Top = static_cast<uint16_t>(rect.y());
   frame.NumColors = static_cast<uint8_t>(FColors.size());
   frame.ColorsUsed = frame.NumColors;
   frame.Color = ToColor(picture.pixel(0, 0));
@@ -172,7 +167,7 @@ void TGifRecorder::AddPicture(const QImage& source) {
   frame.Setting2 = 4;
   frame.Setting3 = FDelay;
   frame.Setting4 = 0;  // repeat for ever
-  frame.Dib = MakeDib(rect.Width, rect.Height);
+  frame.Dib = MakeDib(rect.width(), rect.height());
   FListBytes += static_cast<int64_t>(GlobalSize(frame.Dib));
   try {
     FGif.AddFrame(frame);
@@ -181,10 +176,10 @@ void TGifRecorder::AddPicture(const QImage& source) {
     throw;
   }
 
-  for (int32_t y = rect.Top; y < rect.Top + rect.Height; ++y) {
+  for (int32_t y = rect.y(); y < rect.y() + rect.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-    std::memcpy(FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.Left, row + rect.Left,
-                sizeof(QRgb) * static_cast<size_t>(rect.Width));
+    std::memcpy(FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.x(), row + rect.x(),
+                sizeof(QRgb) * static_cast<size_t>(rect.width()));
   }
 }
 
