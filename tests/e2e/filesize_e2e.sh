@@ -8,9 +8,7 @@ set -euo pipefail
 
 PROGRAM=$(realpath "${1:?usage: filesize_e2e.sh path/to/whirlix}")
 
-for tool in Xvfb xdotool import cmp /usr/bin/python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
-done
+need_tools Xvfb xdotool import cmp /usr/bin/python3
 
 RUN="$WORK/run"
 mkdir -p "$RUN" "$WORK/runtime" && chmod 700 "$WORK/runtime"

@@ -10,9 +10,7 @@ set -euo pipefail
 BUILD=$(cd "${1:?usage: install_e2e.sh path/to/build}" && pwd)
 
 
-for tool in Xvfb xdotool import ldd readelf desktop-file-validate gifsicle /usr/bin/python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
-done
+need_tools Xvfb xdotool import ldd readelf desktop-file-validate gifsicle /usr/bin/python3
 unset LD_LIBRARY_PATH
 
 # 1. Install, then move the whole prefix: nothing may remember where it was installed.

@@ -24,9 +24,7 @@ MARGIN_KB=$(( ${SOAK_RSS_MARGIN_MB:-8} * 1024 ))
 SEED=${SOAK_SEED:-$$}
 RANDOM=$SEED
 
-for tool in Xvfb xdotool import /usr/bin/python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
-done
+need_tools Xvfb xdotool import /usr/bin/python3
 
 RUN="$WORK/run"
 mkdir -p "$RUN" "$WORK/runtime" && chmod 700 "$WORK/runtime"

@@ -8,9 +8,7 @@ set -euo pipefail
 PROGRAM=${1:?usage: window_e2e.sh path/to/whirlix}
 
 
-for tool in Xvfb xdotool import /usr/bin/python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
-done
+need_tools Xvfb xdotool import /usr/bin/python3
 
 start_xvfb "$WORK" || fail "no virtual display could be started"
 PIDS+=("$XVFB_PID")

@@ -18,6 +18,14 @@ fail() {
   exit 1
 }
 
+# need_tools TOOL...: ends the test, naming the first tool that is not installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
+  done
+}
+
 # start_xvfb WORKDIR: starts an Xvfb of our own on a free display, exports DISPLAY, and records the
 # server's PID in XVFB_PID. A display counts only when our own server is alive, its socket is there
 # and it answers; a number another server holds is given up and the next one tried.
