@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev libgif-dev libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick gifsicle giflib-tools python3-pil
   fonts-dejavu-core desktop-file-utils dpkg-dev file time
-  clang libclang-rt-dev
+  clang libclang-rt-dev help2man
 )
 
 missing=()

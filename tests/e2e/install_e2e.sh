@@ -21,18 +21,26 @@ P="$WORK/elsewhere/prefix"
 PRIVATE="$P/lib/whirlix"
 
 # 2. The layout: the program, its libraries and its pages side by side; bin/whirlix a relative link.
-for f in whirlix hrefgf32.dll libwinapi.so docs/whirlix.html docs/unisphor.html; do
+for f in whirlix whirlix-record hrefgf32.dll libwinapi.so docs/whirlix.html docs/unisphor.html; do
   [ -s "$PRIVATE/$f" ] || fail "lib/whirlix/$f is missing"
 done
-[ -x "$PRIVATE/whirlix" ] || fail "the program is not executable"
-[ -L "$P/bin/whirlix" ] || fail "bin/whirlix is not a link"
-case "$(readlink "$P/bin/whirlix")" in
-  /*) fail "bin/whirlix points to an absolute path: $(readlink "$P/bin/whirlix")" ;;
-esac
-[ "$(readlink -f "$P/bin/whirlix")" = "$(readlink -f "$PRIVATE/whirlix")" ] || fail "bin/whirlix does not lead to the program"
+for program in whirlix whirlix-record; do
+  [ -x "$PRIVATE/$program" ] || fail "$program is not executable"
+  [ -L "$P/bin/$program" ] || fail "bin/$program is not a link"
+  case "$(readlink "$P/bin/$program")" in
+    /*) fail "bin/$program points to an absolute path: $(readlink "$P/bin/$program")" ;;
+  esac
+  [ "$(readlink -f "$P/bin/$program")" = "$(readlink -f "$PRIVATE/$program")" ] ||
+    fail "bin/$program does not lead to $program"
+done
+# The recorder's manual page, made from its --help, names its options.
+MAN="$P/share/man/man1/whirlix-record.1"
+[ -s "$MAN" ] || fail "the manual page of whirlix-record is missing"
+grep -q '^\.TH WHIRLIX-RECORD "1"' "$MAN" || fail "the manual page has no title line: $(head -3 "$MAN")"
+grep -qF -- '\-\-frames' "$MAN" || fail "the manual page does not name --frames"
 
 # 3. Every library resolves, winapi from the moved prefix, nothing from the build tree.
-for bin in "$PRIVATE/whirlix" "$PRIVATE/hrefgf32.dll"; do
+for bin in "$PRIVATE/whirlix" "$PRIVATE/whirlix-record" "$PRIVATE/hrefgf32.dll"; do
   ldd "$bin" >"$WORK/ldd.txt" 2>&1 || fail "ldd $(basename "$bin"): $(cat "$WORK/ldd.txt")"
   ! grep -q "not found" "$WORK/ldd.txt" || fail "$(basename "$bin") misses libraries: $(grep "not found" "$WORK/ldd.txt")"
   ! grep -qF "$BUILD" "$WORK/ldd.txt" || fail "$(basename "$bin") takes a library from the build tree"
@@ -69,7 +77,15 @@ mkdir -p "$RUN" "$WORK/runtime" && chmod 700 "$WORK/runtime"
 echo "not a library" >"$RUN/hrefgf32.dll"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 
-# 6. On the offscreen platform the installed program starts and keeps running.
+# 6. The installed recorder, started through bin/ from the foreign folder, writes a GIF there
+# through the installed GIF library, not the one in the current folder.
+(cd "$RUN" && "$P/bin/whirlix-record" --frames 3 --size 60 -o rec.gif) >"$WORK/record.log" 2>&1 ||
+  fail "the installed whirlix-record failed: $(cat "$WORK/record.log")"
+gifsicle --info "$RUN/rec.gif" >"$WORK/recinfo.txt" 2>&1 || fail "gifsicle cannot read rec.gif: $(cat "$WORK/recinfo.txt")"
+grep -q "3 images" "$WORK/recinfo.txt" || fail "rec.gif does not hold 3 frames: $(head -2 "$WORK/recinfo.txt")"
+rm "$RUN/rec.gif"
+
+# 7. On the offscreen platform the installed program starts and keeps running.
 (cd "$RUN" && QT_QPA_PLATFORM=offscreen exec "$P/bin/whirlix") >"$WORK/program.log" 2>&1 &
 OFFSCREEN_PID=$!
 PIDS+=("$OFFSCREEN_PID")
@@ -77,7 +93,7 @@ sleep 1
 kill -0 "$OFFSCREEN_PID" 2>/dev/null || fail "the installed program ended on the offscreen platform"
 kill "$OFFSCREEN_PID"
 
-# 7. Under Xvfb with real X events, "*" saves test.gif through the installed GIF library.
+# 8. Under Xvfb with real X events, "*" saves test.gif through the installed GIF library.
 unset QT_QPA_PLATFORM
 start_whirlix "$RUN" "$P/bin/whirlix"
 # "*" saves the picture as it is: wait until the first frame of the figure is on the screen.

@@ -27,6 +27,8 @@ echo "Depends: $DEPENDS"
 # The contents: the installed layout under /usr, nothing else.
 dpkg-deb -c "$DEB" | awk '{ print $6, $7, $8 }' | sed 's#^\./#/#; s# *$##' >"$WORK/contents"
 for entry in "/usr/bin/whirlix -> ../lib/whirlix/whirlix" /usr/lib/whirlix/whirlix \
+             "/usr/bin/whirlix-record -> ../lib/whirlix/whirlix-record" /usr/lib/whirlix/whirlix-record \
+             /usr/share/man/man1/whirlix-record.1 \
              /usr/lib/whirlix/hrefgf32.dll /usr/lib/whirlix/libwinapi.so \
              /usr/lib/whirlix/docs/whirlix.html /usr/lib/whirlix/docs/unisphor.html \
              /usr/share/applications/whirlix.desktop /usr/share/icons/hicolor/48x48/apps/whirlix.png \
@@ -38,7 +40,8 @@ done
 # Every system library the binaries name comes from a package that Depends names (what those
 # libraries need in turn is their packages' business); libwinapi.so comes from the package itself.
 dpkg-deb -x "$DEB" "$WORK/root"
-for bin in "$WORK/root/usr/lib/whirlix/whirlix" "$WORK/root/usr/lib/whirlix/hrefgf32.dll"; do
+for bin in "$WORK/root/usr/lib/whirlix/whirlix" "$WORK/root/usr/lib/whirlix/whirlix-record" \
+           "$WORK/root/usr/lib/whirlix/hrefgf32.dll"; do
   ldd "$bin" >"$WORK/ldd.txt" 2>&1 || fail "ldd $(basename "$bin"): $(cat "$WORK/ldd.txt")"
   ! grep -q "not found" "$WORK/ldd.txt" || fail "$(basename "$bin") misses libraries"
   grep -q "libwinapi.so => $WORK/root/usr/lib/whirlix/libwinapi.so " "$WORK/ldd.txt" ||

@@ -120,8 +120,19 @@ one frame per tick of the program (72 ms), looping for ever.
   -h, --help             this text
       --version          the version
 
-Commands: m mode, c colours, R/r G/g B/b W/w weights up/down, x y z spin
-axes, 0 reset, space pause. Other characters do nothing.
-Exit status: 0 written, 1 failed while rendering or writing, 2 wrong arguments.
+Commands:
+  m                      the next figure: one tetrahedron, both, both with the
+                         diagonals, the diagonals alone
+  c                      the next set of vertex labels
+  R r G g B b W w        the red, green, blue or white weight up or down
+  x y z                  that axis turns at full or at one-third speed
+  0                      weights and speeds back to the start
+  space                  pause or resume; a paused frame repeats the picture
+Other characters do nothing.
+
+Exit status:
+  0                      the GIF was written
+  1                      rendering or writing failed
+  2                      wrong arguments
 )";
 }
