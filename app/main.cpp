@@ -9,7 +9,9 @@ int main(int argc, char** argv) {
   // says so; left at its default, the signal the limit raises would end the program at once.
   std::signal(SIGXFSZ, SIG_IGN);
   TApplicationHost app(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Whirlix"));
+  // The program's name titles its message boxes. It is not the display name, which the toolkit
+  // would append to every window's title, and the window's title is its caption alone.
+  QApplication::setApplicationName(QStringLiteral("Whirlix"));
   CreateForm(fmWhirlix);
   return RunApplication(fmWhirlix);
 }

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The real program on a virtual X display, driven with real X events: the figure shows, space
-# stops and restarts it, "m" three times leaves the four lines through the centre, and a right
-# click opens the help window.
+# The real program on a virtual X display, driven with real X events: the title is the caption,
+# the figure shows, space stops and restarts it, "m" three times leaves the four lines through the
+# centre, and a right click opens the help window.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.sh"
 
 PROGRAM=${1:?usage: window_e2e.sh path/to/whirlix}
 
 
-need_tools Xvfb xdotool import /usr/bin/python3
+need_tools Xvfb xdotool xprop import /usr/bin/python3
 
 start_xvfb "$WORK" || fail "no virtual display could be started"
 PIDS+=("$XVFB_PID")
@@ -29,6 +29,15 @@ done
 [ -n "$WINDOW" ] || fail "the window did not appear: $(cat "$WORK/program.log")"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT
+
+# 0. The title that window managers and task bars show, in both of its properties, is the caption
+# exactly, with nothing added.
+CAPTION="Whirlix - a pair of holons making a cube - whirlix@example.org"
+for property in WM_NAME _NET_WM_NAME; do
+  line=$(xprop -id "$WINDOW" "$property")
+  title=$(sed -n 's/^[A-Z_]*([A-Z0-9_]*) = "\(.*\)"$/\1/p' <<<"$line")
+  [ "$title" = "$CAPTION" ] || fail "$property is not the caption: $line"
+done
 
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
 key() { xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true; xdotool key --window "$WINDOW" "$@"; }
