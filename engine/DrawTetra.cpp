@@ -109,12 +109,18 @@ void TTetra::TogglePause() {
 void TTetra::DrawFrame() {
   if (FBusy != 0) return;
 
+  // The figure's size follows the height alone; the cleared area and the picture follow every
+  // change of the client size, so a window made only wider shows the whole figure and no stale
+  // lines in the part it gained.
+  const int32_t width = FImage->ClientWidth();
   const int32_t height = FImage->ClientHeight();
-  if (height != FLastHeight) {
+  const bool heightChanged = height != FLastHeight;
+  if (heightChanged) {
     FLastHeight = height;
     FSize = CheckedDiv32(height, FDivisor);
-    FClearRect = TRect{0, 0, FImage->ClientWidth(), height};
-    // The picture follows, so a larger window shows the whole larger figure.
+  }
+  if (heightChanged || (height != 0 && width != FClearRect.Right)) {
+    FClearRect = TRect{0, 0, width, height};
     FImage->FitPicture();
   }
 

@@ -442,23 +442,35 @@ TEST_F(DrawTetraTest, DrawingErrors) {
 
 // ---- size ----
 
-TEST_F(DrawTetraTest, SizeFollowsTheHeightOnly) {
-  Tetra->DrawFrame();
-  EXPECT_EQ(P().Size(), 100);
-  EXPECT_EQ(P().ClearRect(), (TRect{0, 0, 403, 403}));
-  EXPECT_EQ(Box.FFits, 1);  // the picture takes the control's size with it
-  Tetra->DrawFrame();
-  EXPECT_EQ(Box.FFits, 1);
-  Box.FWidth = 600;  // wider only: no size update
-  Tetra->DrawFrame();
-  EXPECT_EQ(P().ClearRect(), (TRect{0, 0, 403, 403}));
-  EXPECT_EQ(Box.FFits, 1);
-  Box.FHeight = 399;
-  Tetra->DrawFrame();
-  EXPECT_EQ(P().Size(), 99);
-  EXPECT_EQ(P().ClearRect(), (TRect{0, 0, 600, 399}));
-  EXPECT_EQ(P().LastHeight(), 399);
-  EXPECT_EQ(Box.FFits, 2);
+// The figure's size follows the height alone; the cleared area and the picture follow every
+// change of the client size, the width alone included.
+TEST_F(DrawTetraTest, SizeFollowsTheHeightAndTheSurfaceEveryChange) {
+  const struct {
+    int32_t Width, Height;
+    int32_t Size;
+    int Fits;  // how often the picture has taken the control's size so far
+  } steps[] = {
+      {403, 403, 100, 1},  // the first frame
+      {403, 403, 100, 1},  // no change
+      {600, 403, 100, 2},  // wider only
+      {200, 403, 100, 3},  // narrower only
+      {200, 399, 99, 4},   // lower only
+      {640, 300, 75, 5},   // both
+      {640, 300, 75, 5},
+  };
+  for (const auto& step : steps) {
+    Box.FWidth = step.Width;
+    Box.FHeight = step.Height;
+    Tetra->DrawFrame();
+    SCOPED_TRACE(testing::Message() << step.Width << "x" << step.Height);
+    EXPECT_EQ(P().Size(), step.Size);
+    EXPECT_EQ(P().LastHeight(), step.Height);
+    EXPECT_EQ(P().ClearRect(), (TRect{0, 0, step.Width, step.Height}));
+    EXPECT_EQ(Box.FFits, step.Fits);
+    // The frame clears exactly that area.
+    ASSERT_FALSE(Canvas.Of(TCanvasCall::FillRect).empty());
+    EXPECT_EQ(Canvas.Of(TCanvasCall::FillRect).back().Rect, (TRect{0, 0, step.Width, step.Height}));
+  }
 }
 
 TEST_F(DrawTetraTest, ZeroHeightAtTheFirstFrameClearsNothing) {

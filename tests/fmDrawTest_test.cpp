@@ -287,6 +287,30 @@ TEST_F(WindowTest, TheWholeFigureShowsInALargerWindow) {
   EXPECT_GT(blackBelow, 50);
 }
 
+// Made only wider, the window shows the figure's right part, which lies beyond the old width, and
+// no stale lines where the picture grew.
+TEST_F(WindowTest, TheWholeFigureShowsInAWindowMadeOnlyWider) {
+  QTest::keyClicks(Form.get(), "mm");  // both tetrahedra and the diagonals: the figure fills out
+  Form->resize(200, 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return P().Size() == 75; }, 2000));
+  QTest::qWait(150);
+  Form->resize(640, 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->TetraBox->Picture().width() == 640; }, 2000));
+  QTest::qWait(150);
+  EXPECT_EQ(P().Size(), 75);
+  EXPECT_EQ(Form->TetraBox->Picture().size(), QSize(640, 300));
+  // The figure's centre is at x = 150 and its corners reach about 130 pixels from it.
+  const QImage picture = Form->TetraBox->Picture();
+  const auto blackIn = [&](int left, int right) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = left; x < right; ++x) n += (picture.pixel(x, y) & 0xFFFFFF) == 0;
+    return n;
+  };
+  EXPECT_GT(blackIn(200, 300), 20) << "the figure is cut off at the old width";
+  EXPECT_EQ(blackIn(300, 640), 0) << "stale lines in the widened part";
+}
+
 TEST_F(WindowTest, TheScreenShowsTheFigureOverTheLabels) {
   QTest::qWait(300);
   const QImage shot = Form->grab().toImage().convertToFormat(QImage::Format_RGB32);
