@@ -115,3 +115,35 @@ TEST(QImageCanvas, FlushLetsTheImageBeCopiedBetweenFrames) {
 }
 
 }  // namespace
+
+// A label cell is known by its whole text: texts that share their first bytes each get their own
+// cell, drawn exactly as a canvas that never saw the other one draws it.
+TEST(QImageCanvas, TextsSharingTheirStartKeepTheirOwnCells) {
+  const struct {
+    std::string First, Second;
+  } cases[] = {
+      {"ABCDEFGH", "ABCDEFGI"},         // the same length, apart in the eighth byte
+      {"ABCDEFG", "ABCDEFGXYZWVUTS"},   // one the start of the other
+      {"(Blue)12", "(Blue)12345678"},
+  };
+  const auto drawn = [](TQImageCanvas& canvas, QImage& image, const std::string& text) {
+    canvas.FillRect(TRect{0, 0, image.width(), image.height()});
+    canvas.TextOut(2, 2, text);
+    canvas.Flush();
+    return image.copy();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.First + " / " + c.Second);
+    QImage image = Blank(160, 20);
+    TQImageCanvas canvas(&image);
+    canvas.Font.Color = clRed;
+    drawn(canvas, image, c.First);
+    const QImage second = drawn(canvas, image, c.Second);
+
+    QImage alone = Blank(160, 20);
+    TQImageCanvas fresh(&alone);
+    fresh.Font.Color = clRed;
+    EXPECT_TRUE(second == drawn(fresh, alone, c.Second)) << "drawn from the other text's cell";
+    EXPECT_FALSE(second == drawn(fresh, alone, c.First)) << "the two texts look the same";
+  }
+}

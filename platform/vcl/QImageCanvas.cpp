@@ -33,8 +33,8 @@ QFont TQImageCanvas::DefaultFont() {
   return font;
 }
 
-size_t TQImageCanvas::TCellKeyHash::operator()(const TCellKey& k) const {
-  size_t h = std::hash<std::string_view>()(std::string_view(k.Text, strnlen(k.Text, sizeof k.Text)));
+size_t TQImageCanvas::TCellKeyHash::operator()(const TCellLook& k) const {
+  size_t h = std::hash<std::string_view>()(k.Text);
   h = h * 31 + static_cast<uint32_t>(k.Font);
   return h * 31 + static_cast<uint32_t>(k.Brush);
 }
@@ -103,10 +103,7 @@ void TQImageCanvas::LineTo(int32_t x, int32_t y) {
 }
 
 const QImage& TQImageCanvas::Cell(std::string_view text) {
-  TCellKey key{};
-  std::memcpy(key.Text, text.data(), std::min(text.size(), sizeof key.Text - 1));
-  key.Font = ColorToRGB(Font.Color);
-  key.Brush = Brush.Style == bsSolid ? ColorToRGB(Brush.Color) : -1;
+  const TCellLook key{text, ColorToRGB(Font.Color), Brush.Style == bsSolid ? ColorToRGB(Brush.Color) : -1};
   if (const auto found = FCells.find(key); found != FCells.end()) return found->second;
 
   if (FCells.size() >= kMaxCells) FCells.clear();
@@ -120,7 +117,7 @@ const QImage& TQImageCanvas::Cell(std::string_view text) {
     painter.setPen(QColor(ToQRgb(key.Font)));
     painter.drawText(0, FMetrics.ascent(), str);
   }
-  return FCells.emplace(key, std::move(cell)).first->second;
+  return FCells.emplace(TCellKey{std::string(text), key.Font, key.Brush}, std::move(cell)).first->second;
 }
 
 // Copies the cell's opaque pixels to (x, y), clipped to the image.

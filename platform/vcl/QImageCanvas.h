@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 class TQImageCanvas : public TCanvas {
@@ -40,14 +42,33 @@ public:
   std::function<void()> OnChange;
 
 private:
-  struct TCellKey {
-    char Text[8];
+  // A cell is known by its whole text and its colours. Looking one up takes a view of the text,
+  // so that a frame's labels are found without making a string.
+  struct TCellLook {
+    std::string_view Text;
     TColor Font;
     TColor Brush;  // -1 for a clear brush
-    friend bool operator==(const TCellKey&, const TCellKey&) = default;
+  };
+  struct TCellKey {
+    std::string Text;
+    TColor Font;
+    TColor Brush;
+    TCellLook Look() const { return {Text, Font, Brush}; }
   };
   struct TCellKeyHash {
-    size_t operator()(const TCellKey& k) const;
+    using is_transparent = void;
+    size_t operator()(const TCellLook& k) const;
+    size_t operator()(const TCellKey& k) const { return (*this)(k.Look()); }
+  };
+  struct TCellKeyEqual {
+    using is_transparent = void;
+    static TCellLook Look(const TCellLook& k) { return k; }
+    static TCellLook Look(const TCellKey& k) { return k.Look(); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      const TCellLook x = Look(a), y = Look(b);
+      return x.Text == y.Text && x.Font == y.Font && x.Brush == y.Brush;
+    }
   };
 
   bool Direct() const;  // pixels written by hand
@@ -62,7 +83,7 @@ private:
   std::optional<QPainter> FPainter;
   QFont FQFont;
   QFontMetrics FMetrics;
-  std::unordered_map<TCellKey, QImage, TCellKeyHash> FCells;
+  std::unordered_map<TCellKey, QImage, TCellKeyHash, TCellKeyEqual> FCells;
   int32_t FPenX = 0;
   int32_t FPenY = 0;
 };
