@@ -43,7 +43,7 @@ void BM_StepOnly(benchmark::State& state) {
   TNullCanvas canvas;
   TBenchForm form;
   TBenchControl box;
-  TTetra tetra(&form, &box, &canvas, 4, 0, 0);
+  TTetra tetra(&form, &box, &canvas, kSizeDivisor, 0, 0);
   tetra.NextMode();
   tetra.NextMode();  // mode 2: all eight vertices and sixteen edges
   for (auto _ : state) tetra.DrawFrame();

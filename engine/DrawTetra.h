@@ -43,6 +43,9 @@ inline constexpr std::array<TEdge, 16> Edges{{
     {1, 5}, {2, 6}, {3, 7}, {4, 8},
 }};
 
+// The cube's half-edge is the drawing surface's client height divided by this.
+inline constexpr int32_t kSizeDivisor = 4;
+
 class TTetra : public TObject {
 public:
   // Gives 0 <= n < range; the program uses the fixed-start generator of the run-time library.

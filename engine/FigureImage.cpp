@@ -60,7 +60,7 @@ TFigureImage::TFigureImage(int32_t width, int32_t height)
       FSurface(std::make_unique<TSurfaceView>(width, height)) {
   const TColor face = ColorToRGB(clBtnFace);
   FPicture.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
-  FTetra = std::make_unique<TTetra>(FWindow.get(), FSurface.get(), FWatch.get(), 4, 0.0L, 0.0L);
+  FTetra = std::make_unique<TTetra>(FWindow.get(), FSurface.get(), FWatch.get(), kSizeDivisor, 0.0L, 0.0L);
   FTetra->Timer()->SetEnabled(false);
 }
 

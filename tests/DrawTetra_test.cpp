@@ -3,6 +3,7 @@
 
 #include "EngineFakes.h"
 #include "RecordingCanvas.h"
+#include "TetraProbe.h"
 
 #include "Errors.h"
 #include "Random.h"
@@ -37,45 +38,6 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-// Reaches the engine's fields and frame routines for the tests.
-struct TTetraProbe {
-  TTetra& T;
-  long double& Angle() { return T.FAngle; }
-  long double& Red() { return T.FRed; }
-  long double& Green() { return T.FGreen; }
-  long double& Blue() { return T.FBlue; }
-  long double& White() { return T.FWhite; }
-  long double MaxWeight() const { return T.FMaxWeight; }
-  int32_t Busy() const { return T.FBusy; }
-  int32_t Size() const { return T.FSize; }
-  int32_t LastHeight() const { return T.FLastHeight; }
-  TRect ClearRect() const { return T.FClearRect; }
-  bool& SpinX() { return T.FSpinX; }
-  bool& SpinY() { return T.FSpinY; }
-  bool& SpinZ() { return T.FSpinZ; }
-  int32_t& Mode() { return T.FMode; }
-  int32_t& ColorSet() { return T.FColorSet; }
-  int32_t& FirstVertex() { return T.FFirstVertex; }
-  int32_t& LastVertex() { return T.FLastVertex; }
-  int32_t& FirstEdge() { return T.FFirstEdge; }
-  int32_t& LastEdge() { return T.FLastEdge; }
-  long double TiltY() const { return T.FTiltY; }
-  long double TiltX() const { return T.FTiltX; }
-
-  TFrameData Build(int32_t size) {
-    TFrameData f;
-    T.BuildVertices(f, size);
-    return f;
-  }
-  TFrameData Step(long double angle) {
-    TFrameData f;
-    f.Angle = angle;
-    T.StepFrame(f, T.FSize);
-    return f;
-  }
-  void DrawLabels(const TFrameData& f) { T.DrawLabels(f); }
-  void DrawEdge(const TFrameData& f, int32_t k) { T.DrawEdge(f, k); }
-};
 
 namespace {
 
@@ -148,7 +110,7 @@ TEST_F(DrawTetraTest, TiltsAreTakenInDegrees) {
 
 TEST_F(DrawTetraTest, TheTimerMayGoFirstWithItsOwner) {
   auto owner = std::make_unique<TFakeForm>();
-  auto tetra = std::make_unique<TTetra>(owner.get(), &Box, &Canvas, 4, 0.0L, 0.0L);
+  auto tetra = std::make_unique<TTetra>(owner.get(), &Box, &Canvas, kSizeDivisor, 0.0L, 0.0L);
   owner.reset();  // the window takes its timer with it
   EXPECT_EQ(tetra->Timer(), nullptr);
   tetra.reset();  // and the engine does not release it twice
@@ -531,7 +493,7 @@ TEST(DrawTetraRun, EveryStartShowsTheSameAngles) {
   TRecordingCanvas canvas;
   const auto run = [&] {
     RandomRestart();
-    TTetra tetra(&form, &box, &canvas, 4, 0, 0);
+    TTetra tetra(&form, &box, &canvas, kSizeDivisor, 0, 0);
     std::vector<long double> angles;
     for (int i = 0; i < 700; ++i) {
       canvas.Calls.clear();
@@ -799,7 +761,7 @@ TEST_F(DrawTetraTest, PauseDuringARealFrameStopsTheAnimation) {
       if (OnText) std::exchange(OnText, nullptr)();
     }
   } canvas;
-  TTetra tetra(&Form, &Box, &canvas, 4, 0, 0);
+  TTetra tetra(&Form, &Box, &canvas, kSizeDivisor, 0, 0);
   canvas.OnText = [&] { QMetaObject::invokeMethod(qApp, [&] { tetra.KeyCommand(' '); }, Qt::QueuedConnection); };
   QTest::qWait(600);  // time for several ticks, were it still running
   EXPECT_EQ(canvas.Of(TCanvasCall::FillRect).size(), 1u);

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Random.h"
 #include "ShellOpen.h"
+#include "TetraProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,6 @@
 #include <string>
 #include <vector>
 
-// Reaches the engine's fields for the tests.
-struct TTetraProbe {
-  TTetra& T;
-  long double Red() const { return T.FRed; }
-  long double Green() const { return T.FGreen; }
-  long double Blue() const { return T.FBlue; }
-  long double White() const { return T.FWhite; }
-  bool SpinX() const { return T.FSpinX; }
-  bool SpinY() const { return T.FSpinY; }
-  bool SpinZ() const { return T.FSpinZ; }
-  int32_t& Mode() { return T.FMode; }
-  int32_t ColorSet() const { return T.FColorSet; }
-  int32_t& LastVertex() { return T.FLastVertex; }
-  int32_t Size() const { return T.FSize; }
-  long double Angle() const { return T.FAngle; }
-};
 
 namespace {
 

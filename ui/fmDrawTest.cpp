@@ -61,24 +61,24 @@ TfmWhirlix::TfmWhirlix() {
 
   QFont linkFont = WindowFont();
   linkFont.setUnderline(true);
-  const auto makeLabel = [&](const char* caption, int left, const std::string& hint) {
+  // FormResize places them.
+  const auto makeLabel = [&](const char* caption, const std::string& hint) {
     TLabel* label = new TLabel(this);
     label->SetLabelFont(linkFont);
     label->SetCaption(caption);
     label->SetFontColor(clHighlight);
     label->SetHint(hint);
-    label->move(left, 388);
     label->OnClick = [this](TObject* s) { Label3Click(s); };
     label->OnMouseEnter = [this](TObject* s) { Label4MouseEnter(s); };
     label->OnMouseLeave = [this](TObject* s) { Label4MouseLeave(s); };
     return label;
   };
   // Created bottom to top: the drawing surface, last, lies over the labels.
-  Label4 = makeLabel("Whirlix", 360, ShippedPage("whirlix.html"));
-  Label3 = makeLabel("Unisphor", 318, ShippedPage("unisphor.html"));
-  Label2 = makeLabel("Color-Mix Lab", 56, "https://en.wikipedia.org/wiki/Color_mixing");
-  Label1 = makeLabel("HSV-Lab", 8, "https://en.wikipedia.org/wiki/HSL_and_HSV");
-  Label5 = makeLabel("Spectrum", 128, "https://en.wikipedia.org/wiki/Visible_spectrum");
+  Label4 = makeLabel("Whirlix", ShippedPage("whirlix.html"));
+  Label3 = makeLabel("Unisphor", ShippedPage("unisphor.html"));
+  Label2 = makeLabel("Color-Mix Lab", "https://en.wikipedia.org/wiki/Color_mixing");
+  Label1 = makeLabel("HSV-Lab", "https://en.wikipedia.org/wiki/HSL_and_HSV");
+  Label5 = makeLabel("Spectrum", "https://en.wikipedia.org/wiki/Visible_spectrum");
 
   TetraBox = new TImage(this);
   TetraBox->setGeometry(0, 0, kClientWidth, kClientHeight);
@@ -92,7 +92,7 @@ TfmWhirlix::TfmWhirlix() {
 TfmWhirlix::~TfmWhirlix() = default;
 
 void TfmWhirlix::FormCreate() {
-  Tetra = std::make_unique<TTetra>(fmWhirlix, TetraBox, TetraBox->Canvas(), 4, 0.0L, 0.0L);
+  Tetra = std::make_unique<TTetra>(this, TetraBox, TetraBox->Canvas(), kSizeDivisor, 0.0L, 0.0L);
 }
 
 // One row at the foot of the client area: three labels from the left, two from the right.

@@ -5,6 +5,7 @@
 #include "Colors.h"
 
 #include <cstdint>
+#include <functional>
 
 class QObject;
 
@@ -13,6 +14,9 @@ class TObject {
 public:
   virtual ~TObject() = default;
 };
+
+// An event handler that is told only who sent the event.
+using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // A component owns the components created with it as owner and destroys them with itself.
 using TComponent = QObject;

@@ -11,7 +11,7 @@ TQImageCanvas* TImage::Canvas() {
   if (!FCanvas) {
     NewPicture(width(), height());
     FCanvas = std::make_unique<TQImageCanvas>(&FPicture);
-    FCanvas->OnChange = [this] { update(); };
+    FCanvas->OnChange = [this] { PictureChanged(); };
   }
   return FCanvas.get();
 }
@@ -25,6 +25,11 @@ void TImage::NewPicture(int w, int h) {
   if (FCanvas) FCanvas->Flush();
   FPicture = QImage(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
   FPicture.fill(Qt::white);
+  PictureChanged();
+}
+
+void TImage::PictureChanged() {
+  FShownStale = true;
   update();
 }
 
@@ -45,18 +50,25 @@ void TImage::UpdateMask() {
 void TImage::resizeEvent(QResizeEvent*) { UpdateMask(); }
 
 void TImage::paintEvent(QPaintEvent*) {
-  const QImage& picture = Picture();
-  if (picture.isNull() || picture.width() == 0 || picture.height() == 0) return;
-  // The picture's transparent colour is that of its bottom-left pixel.
-  const QRgb key = picture.pixel(0, picture.height() - 1);
-  QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < shown.height(); ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
-    for (int x = 0; x < shown.width(); ++x)
-      if (line[x] == key) line[x] = 0;
+  if (FShownStale) {
+    FShownStale = false;
+    const QImage& picture = Picture();
+    if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+      FShown = QImage();
+    } else {
+      // The picture's transparent colour is that of its bottom-left pixel.
+      const QRgb key = picture.pixel(0, picture.height() - 1);
+      FShown = picture.convertToFormat(QImage::Format_ARGB32);
+      for (int y = 0; y < FShown.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(FShown.scanLine(y));
+        for (int x = 0; x < FShown.width(); ++x)
+          if (line[x] == key) line[x] = 0;
+      }
+    }
   }
+  if (FShown.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, shown);
+  painter.drawImage(0, 0, FShown);
 }
 
 void TImage::ButtonDown(QMouseEvent* event) {

@@ -15,7 +15,6 @@
 
 class TImage : public QWidget, public TObject, public TControl {
 public:
-  using TNotifyEvent = std::function<void(TObject* sender)>;
   using TMouseEvent = std::function<void(TObject* sender, Qt::MouseButton button, int32_t x, int32_t y)>;
 
   explicit TImage(QWidget* parent);
@@ -44,10 +43,15 @@ protected:
 
 private:
   void NewPicture(int w, int h);
+  void PictureChanged();
   void ButtonDown(QMouseEvent* event);
   void UpdateMask();
 
   QImage FPicture;
+  // The picture as the screen shows it, its transparent colour cleared; made again only after the
+  // picture has changed, so a repaint of an unchanged picture only copies it.
+  QImage FShown;
+  bool FShownStale = true;
   std::unique_ptr<TQImageCanvas> FCanvas;
   QRegion FPassThrough;
   bool FLeftPressed = false;

@@ -14,7 +14,6 @@
 
 class TLabel : public QWidget, public TObject {
 public:
-  using TNotifyEvent = std::function<void(TObject* sender)>;
 
   explicit TLabel(QWidget* parent);
 

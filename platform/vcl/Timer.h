@@ -13,7 +13,6 @@
 class TTimer : public QObject, public TObject {
   Q_OBJECT
 public:
-  using TNotifyEvent = std::function<void(TObject* sender)>;
 
   // The owner destroys the timer with itself; a null owner leaves that to the creator.
   explicit TTimer(TComponent* owner);
