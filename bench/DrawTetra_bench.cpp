@@ -30,7 +30,7 @@ public:
   bool DoubleBuffered() const override { return false; }
   void SetDoubleBuffered(bool) override {}
   TComponent* AsComponent() override { return &FOwner; }
-  QObject FOwner;
+  TComponent FOwner{nullptr};
 };
 
 class TBenchControl : public TControl {

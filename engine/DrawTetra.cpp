@@ -42,16 +42,16 @@ TTetra::TTetra(TForm* form, TControl* image, TCanvas* canvas, int32_t divisor, l
   FTiltY = DegToRad(tiltY);
   FTiltX = DegToRad(tiltX);
   EndChange();
-  FTimer = new TTimer(form->AsComponent());
+  FTimer = TComponentRef<TTimer>(new TTimer(form->AsComponent()));
   FTimer->SetOnTimer([this](TObject* sender) { TimerTick(sender); });
   FTimer->SetInterval(kTickInterval);
 }
 
 // The timer may already be gone with the window that owns it.
 TTetra::~TTetra() {
-  if (FTimer) {
-    FTimer->SetEnabled(false);
-    delete FTimer.data();
+  if (TTimer* timer = FTimer.Get()) {
+    timer->SetEnabled(false);
+    delete timer;
   }
 }
 
@@ -73,7 +73,7 @@ void TTetra::TimerTick(TObject* sender) {
   // An error here leaves the tick at once: the timer stays off until a pause command.
   DrawFrame();
   FForm->SetDoubleBuffered(false);
-  if (timer != nullptr && timer == FTimer) {
+  if (timer != nullptr && timer == FTimer.Get()) {
     const bool pausedMeanwhile = ProcessMessagesHoldingTimer();
     timer->SetEnabled(!pausedMeanwhile);
   } else {

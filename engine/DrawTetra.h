@@ -9,8 +9,6 @@
 #include "Controls.h"
 #include "Timer.h"
 
-#include <QPointer>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -74,7 +72,7 @@ public:
   void DecWeight(long double& w);
 
   void SetRandomSource(TRandomSource source);
-  TTimer* Timer() const { return FTimer; }
+  TTimer* Timer() const { return FTimer.Get(); }
   // The spin angle in degrees, as the last frame left it.
   long double Angle() const { return FAngle; }
 
@@ -95,7 +93,7 @@ private:
   int32_t FLastHeight = 0;
   int32_t FSize = 0;
   int32_t FDivisor = 0;
-  QPointer<TTimer> FTimer;
+  TComponentRef<TTimer> FTimer;
   bool FSpinX = true;
   bool FSpinY = true;
   bool FSpinZ = true;

@@ -9,7 +9,7 @@ public:
   TComponent* AsComponent() override { return &FOwner; }
 
 private:
-  QObject FOwner;
+  TComponent FOwner{nullptr};
 };
 
 // The drawing surface: the picture's own size.

@@ -99,7 +99,7 @@ TEST_F(DrawTetraTest, StartsInItsStartState) {
   ASSERT_NE(Tetra->Timer(), nullptr);
   EXPECT_TRUE(Tetra->Timer()->Enabled());
   EXPECT_EQ(Tetra->Timer()->Interval(), 72u);
-  EXPECT_EQ(Tetra->Timer()->parent(), &Form.FOwner);
+  EXPECT_EQ(Tetra->Timer()->Owner(), &Form.FOwner);
 }
 
 TEST_F(DrawTetraTest, TiltsAreTakenInDegrees) {

@@ -3,8 +3,6 @@
 
 #include "Controls.h"
 
-#include <QObject>
-
 class TFakeForm : public TForm {
 public:
   TColor Color() const override { return FColor; }
@@ -18,7 +16,7 @@ public:
   TColor FColor = clBtnFace;
   bool FDoubleBuffered = false;
   int FSwitches = 0;
-  QObject FOwner;
+  TComponent FOwner{nullptr};
 };
 
 class TFakeControl : public TControl {

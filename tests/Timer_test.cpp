@@ -35,10 +35,11 @@ TEST(Timer, FiresWithItselfAsSenderWhileEnabled) {
 }
 
 TEST(Timer, AnOwnerTakesItsTimerAlong) {
-  auto owner = std::make_unique<QObject>();
-  QPointer<TTimer> timer = new TTimer(owner.get());
+  auto owner = std::make_unique<TComponent>(nullptr);
+  TComponentRef<TTimer> timer(new TTimer(owner.get()));
+  ASSERT_TRUE(timer);
   owner.reset();
-  EXPECT_TRUE(timer.isNull());
+  EXPECT_FALSE(timer);
 }
 
 TEST(Timer, NothingFiresWithoutAHandlerOrInterval) {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-
-class QObject;
+#include <memory>
+#include <vector>
 
 // The root of the class tree: an event's Sender is a TObject.
 class TObject {
@@ -18,8 +18,42 @@ public:
 // An event handler that is told only who sent the event.
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
-// A component owns the components created with it as owner and destroys them with itself.
-using TComponent = QObject;
+// A component owns the components created with it as owner and destroys them with itself, the
+// last created first; one destroyed earlier leaves its owner's list.
+class TComponent {
+public:
+  explicit TComponent(TComponent* owner);
+  virtual ~TComponent();
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  TComponent* Owner() const { return FOwner; }
+
+private:
+  template <typename T>
+  friend class TComponentRef;
+
+  TComponent* FOwner;
+  std::vector<TComponent*> FComponents;
+  std::shared_ptr<char> FAlive = std::make_shared<char>();
+};
+
+// A reference to a component that turns null when the component is destroyed, by whoever.
+template <typename T>
+class TComponentRef {
+public:
+  TComponentRef() = default;
+  explicit TComponentRef(T* component) : FComponent(component) {
+    if (component != nullptr) FAlive = component->FAlive;
+  }
+  T* Get() const { return FAlive.expired() ? nullptr : FComponent; }
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+
+private:
+  T* FComponent = nullptr;
+  std::weak_ptr<char> FAlive;
+};
 
 // The main window as the engine sees it.
 class TForm {

@@ -19,7 +19,7 @@ bool TApplicationHost::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-TCustomForm::TCustomForm() : QWidget(nullptr) {}
+TCustomForm::TCustomForm() : QWidget(nullptr), TComponent(nullptr) {}
 
 int RunApplication(QWidget* mainForm) {
   std::unique_ptr<QWidget> owned(mainForm);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Application.h"
+#include "Controls.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -17,7 +18,7 @@ public:
 
 // A main window: built whole by its constructor; FormCreate then runs once, when the program's
 // reference to the window is already set.
-class TCustomForm : public QWidget {
+class TCustomForm : public QWidget, public TComponent {
 public:
   TCustomForm();
   virtual void FormCreate() {}

@@ -4,14 +4,12 @@
 
 #include <utility>
 
-TTimer::TTimer(TComponent* owner) : QObject(owner) {
-  FQTimer.setTimerType(Qt::PreciseTimer);
-  connect(&FQTimer, &QTimer::timeout, this, [this] {
-    if (FOnTimer) Guarded([this] { FOnTimer(this); });
-  });
-}
+TTimer::TTimer(TComponent* owner)
+    : TComponent(owner), FClock(NewTimerClock([this] {
+        if (FOnTimer) Guarded([this] { FOnTimer(this); });
+      })) {}
 
-TTimer::~TTimer() { FQTimer.stop(); }
+TTimer::~TTimer() { FClock->Stop(); }
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == FEnabled) return;
@@ -32,6 +30,6 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 
 // Runs only when there is something to run; a restart always begins a whole new interval.
 void TTimer::UpdateTimer() {
-  FQTimer.stop();
-  if (FEnabled && FInterval != 0 && FOnTimer) FQTimer.start(static_cast<int>(FInterval));
+  FClock->Stop();
+  if (FEnabled && FInterval != 0 && FOnTimer) FClock->Start(FInterval);
 }

@@ -1,19 +1,26 @@
 // A timer component: while Enabled it fires OnTimer every Interval milliseconds, on the GUI
 // thread, through the message loop. Turning Enabled from off to on starts a fresh interval.
+// The system's timer behind it is the backend's (TTimerClock); the rules are kept here.
 #pragma once
 
 #include "Controls.h"
 
-#include <QObject>
-#include <QTimer>
-
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-class TTimer : public QObject, public TObject {
-  Q_OBJECT
+// What a backend gives a timer: a clock that calls back every interval, through the message loop,
+// from Start until Stop.
+class TTimerClock {
 public:
+  virtual ~TTimerClock() = default;
+  virtual void Start(uint32_t ms) = 0;
+  virtual void Stop() = 0;
+};
+std::unique_ptr<TTimerClock> NewTimerClock(std::function<void()> onTick);
 
+class TTimer : public TComponent, public TObject {
+public:
   // The owner destroys the timer with itself; a null owner leaves that to the creator.
   explicit TTimer(TComponent* owner);
   ~TTimer() override;
@@ -27,7 +34,7 @@ public:
 private:
   void UpdateTimer();
 
-  QTimer FQTimer;
+  std::unique_ptr<TTimerClock> FClock;
   bool FEnabled = true;
   uint32_t FInterval = 1000;
   TNotifyEvent FOnTimer;
