@@ -31,13 +31,13 @@ int16_t ILBMP2GIF::FrameCallback(uint32_t* dib, uint16_t* left, uint16_t* top, u
   if (frame < 0 || frame >= FrameCount()) return -100;
   if (request == kGifRequestFrameAndComment) {
     if (FCommentIndex < 0 || FCommentIndex >= CommentCount()) throw EListError(FCommentIndex);
-    const std::string text = FComments[static_cast<size_t>(FCommentIndex)]->Text();
+    const std::string text = FComments[static_cast<size_t>(FCommentIndex)].Text();
     const size_t n = FittingLength(text);
     std::memcpy(comment, text.data(), n);
     comment[n] = '\0';
     ++FCommentIndex;
   }
-  const TMyGifAnimation& f = *FFrames[static_cast<size_t>(frame)];
+  const TMyGifAnimation& f = Frame(frame);
   int32_t bits = 0;
   {
     ILTDib holder;

@@ -37,13 +37,14 @@ int64_t WithFifth(int64_t dibSize) { return dibSize + dibSize / 5 + (dibSize % 5
 // The output's room: the first frame's DIB size and a fifth (EIntOverflow beyond 32 bits), times
 // the frames. A long animation of small changed rectangles would not fit 32 bits so; it gets the
 // same for each frame's own DIB instead, up to the largest room the library can be given.
-int32_t BufferCapacity(int32_t firstSize, const std::vector<TMyGifAnimation*>& frames) {
+int32_t BufferCapacity(int32_t firstSize, const ILBMP2GIF& gif) {
   const int64_t first = WithFifth(firstSize);
   if (first > INT32_MAX) throw EIntOverflow();
-  const int64_t all = first * static_cast<int64_t>(frames.size());
+  const int64_t all = first * gif.FrameCount();
   if (all <= INT32_MAX) return static_cast<int32_t>(all);
   int64_t total = first;
-  for (size_t i = 1; i < frames.size() && total < INT32_MAX; ++i) total += WithFifth(MeasureFrame(*frames[i]).Size);
+  for (int32_t i = 1; i < gif.FrameCount() && total < INT32_MAX; ++i)
+    total += WithFifth(MeasureFrame(gif.Frame(i)).Size);
   return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
@@ -63,9 +64,21 @@ const char* LibraryCodeText(int16_t code) {
 
 }  // namespace
 
+// The record's Dib is the handle the library is given; Block is its owner and frees it with the
+// frame. Both are set together, by Own only.
+struct ILBMP2GIF::TOwnedFrame {
+  TMyGifAnimation Record;
+  TGlobalBlock Block;
+
+  void Own(HGLOBAL dib) noexcept {
+    Block = TGlobalBlock(dib);
+    Record.Dib = dib;
+  }
+};
+
 ILBMP2GIF::ILBMP2GIF(TComponent* owner) : TComponent(owner) {}
 
-ILBMP2GIF::~ILBMP2GIF() { ClearFrames(); }
+ILBMP2GIF::~ILBMP2GIF() = default;
 
 void ILBMP2GIF::BitmapToGif(TBitmap* bitmap, TMemoryStream* stream, TColor color, bool optionA, uint8_t bits,
                             const std::string& comment, bool optionB) {
@@ -81,11 +94,12 @@ void ILBMP2GIF::BitmapToGif(TBitmap* bitmap, TMemoryStream* stream, TColor color
   }
   ClearFrames();
   if (!comment.empty()) {
-    auto lines = std::make_unique<TStringList>();
-    lines->SetText(comment);
-    FComments.push_back(lines.release());
+    TStringList lines;
+    lines.SetText(comment);
+    FComments.push_back(std::move(lines));
   }
-  auto frame = std::make_unique<TMyGifAnimation>();
+  auto owned = std::make_unique<TOwnedFrame>();
+  TMyGifAnimation* frame = &owned->Record;
   frame->Color = color;
   int32_t bitCount = 0;
   {
@@ -93,7 +107,7 @@ void ILBMP2GIF::BitmapToGif(TBitmap* bitmap, TMemoryStream* stream, TColor color
     holder.FromBitmap(bitmap, bits == 4 ? 4 : 8);
     frame->ColorIndex = static_cast<uint8_t>(GetNearestPaletteIndex(holder.GetPalette(), ColorToRGB(color)));
     bitCount = holder.BitCount();
-    frame->Dib = CopyGlobal(GlobalHandle(holder.Dib()));
+    owned->Own(CopyGlobal(GlobalHandle(holder.Dib())));
     frame->Name = "Frame 1";
     frame->Width = static_cast<uint16_t>(holder.Width());
     frame->Height = static_cast<uint16_t>(holder.Height());
@@ -110,7 +124,7 @@ void ILBMP2GIF::BitmapToGif(TBitmap* bitmap, TMemoryStream* stream, TColor color
   frame->Setting2 = 4;
   frame->Setting3 = 0;
   frame->Setting4 = 0;
-  FFrames.push_back(frame.release());
+  FFrames.push_back(std::move(owned));
   EncodeToStream(stream);
 }
 
@@ -128,7 +142,7 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
   }
   // The last frame's index travels as a 16-bit number.
   const auto lastFrame = static_cast<int16_t>(RangeCheck(FrameCount() - 1, 0, 32767));
-  const TMyGifAnimation& first = *FFrames.front();
+  const TMyGifAnimation& first = FFrames.front()->Record;
   const TDibFacts facts = MeasureFrame(first);
   FCommentIndex = 0;
 
@@ -139,7 +153,7 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
     return;
   }
   const auto encode = reinterpret_cast<THrefGifStream>(proc);
-  const int32_t capacity = BufferCapacity(facts.Size, FFrames);
+  const int32_t capacity = BufferCapacity(facts.Size, *this);
   const TLockedBlock buffer(GMEM_MOVEABLE, static_cast<SIZE_T>(capacity));
   if (buffer.Data() == nullptr) {
     FOutcome = facts.Size == 0 ? TGifOutcome::NoDib : TGifOutcome::NoBuffer;
@@ -160,24 +174,21 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
 }
 
 void ILBMP2GIF::ClearFrames() {
-  while (!FFrames.empty()) {
-    TMyGifAnimation* frame = FFrames.back();
-    if ((GlobalFlags(frame->Dib) & GMEM_LOCKCOUNT) != 0) GlobalUnlock(frame->Dib);
-    GlobalFree(frame->Dib);
-    delete frame;
-    FFrames.pop_back();
-  }
-  while (!FComments.empty()) {
-    delete FComments.back();
-    FComments.pop_back();
-  }
+  FFrames.clear();
+  FComments.clear();
 }
 
-void ILBMP2GIF::AddFrame(const TMyGifAnimation& frame) { FFrames.push_back(new TMyGifAnimation(frame)); }
+void ILBMP2GIF::AddFrame(const TMyGifAnimation& frame) {
+  auto owned = std::make_unique<TOwnedFrame>();
+  owned->Record = frame;
+  FFrames.push_back(std::move(owned));
+  // Only now, when nothing can throw any more: until here the block stayed the caller's.
+  FFrames.back()->Own(frame.Dib);
+}
 
 const TMyGifAnimation& ILBMP2GIF::Frame(int32_t index) const {
   if (index < 0 || index >= FrameCount()) throw EListError(index);
-  return *FFrames[static_cast<size_t>(index)];
+  return FFrames[static_cast<size_t>(index)]->Record;
 }
 
 HGLOBAL CopyDibHead(HGLOBAL dib) {

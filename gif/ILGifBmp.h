@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,26 +75,36 @@ private:
   uint8_t* FDib = nullptr;
 };
 
-// One frame to encode: its DIB (a global memory block, unlocked, owned by the component) and the
-// values handed to the library for it.
+// One frame to encode: its DIB (a global memory block, unlocked) and the values handed to the
+// library for it. The Setting and Option fields are answered to the library's frame query as they
+// are (FrameCallback.cpp), Setting4 as the encoding's loop count.
 struct TMyGifAnimation {
   std::string Name;
   uint16_t Width = 0;
   uint16_t Height = 0;
   uint8_t NumColors = 0;
-  uint8_t Setting1 = 0;  // disposal
+  // Disposal: what becomes of the frame's area before the next frame is shown: 0 not said, 1 left
+  // in place, 2 cleared to the background, 3 restored to what was there before.
+  uint8_t Setting1 = 0;
   uint8_t ColorsUsed = 0;
   TColor Color = 0;
   uint16_t Left = 0;
   uint16_t Top = 0;
   uint16_t FrameWidth = 0;
   uint16_t FrameHeight = 0;
-  uint8_t OptionB = 0;   // interlace
-  uint8_t Setting2 = 0;  // size of the graphic-control block: 4, or 0 for none
-  uint8_t OptionA = 0;   // transparency on
+  // Interlace: 1 stores the frame's rows in four interlaced passes, 0 top to bottom.
+  uint8_t OptionB = 0;
+  // Size of the graphic-control block written before the frame: 4 writes one, which carries the
+  // disposal, delay and transparency; 0 writes none, and a viewer then uses its own defaults.
+  uint8_t Setting2 = 0;
+  // Transparency: 1 makes the pixels of ColorIndex transparent, 0 shows every pixel.
+  uint8_t OptionA = 0;
   uint8_t ColorIndex = 0;  // the transparent colour's index
-  uint16_t Setting3 = 0;   // delay in hundredths of a second
-  int32_t Setting4 = 0;    // the first frame's: how often the animation repeats, 0 for ever
+  // Delay after the frame is shown, in hundredths of a second.
+  uint16_t Setting3 = 0;
+  // Loop count, read from the first frame only: how often an animation of two or more frames
+  // repeats, 0 for ever.
+  int32_t Setting4 = 0;
   HGLOBAL Dib = 0;
 };
 
@@ -130,8 +141,10 @@ public:
   // Encodes the frames held and writes the GIF at the stream's position; on any failure the stream
   // is left as it was.
   void EncodeToStream(TMemoryStream* stream);
+  // Drops every frame and comment; each frame's DIB block is freed with its frame.
   void ClearFrames();
-  // Adds a frame after the others; the component takes over its DIB block.
+  // Adds a frame after the others. The component takes over its DIB block once the frame is in;
+  // when adding throws, nothing was added and the block is still the caller's.
   void AddFrame(const TMyGifAnimation& frame);
   int32_t FrameCount() const { return static_cast<int32_t>(FFrames.size()); }
   const TMyGifAnimation& Frame(int32_t index) const;
@@ -163,11 +176,15 @@ public:
   void NoteCallbackFailure(const std::string& message) { FCallbackError = message; }
 
 private:
+  // A frame as the component keeps it: its record and the owner of the record's DIB block.
+  struct TOwnedFrame;
+
   int32_t FCommentIndex = 0;
   bool FSameLook = false;
   TILProgress FOnProgress;
-  std::vector<TMyGifAnimation*> FFrames;
-  std::vector<TStringList*> FComments;
+  // Held by pointer, so a record that Frame gave out stays where it is while frames are added.
+  std::vector<std::unique_ptr<TOwnedFrame>> FFrames;
+  std::vector<TStringList> FComments;
 
   TGifOutcome FOutcome = TGifOutcome::None;
   int16_t FLibraryCode = 0;
