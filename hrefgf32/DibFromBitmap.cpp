@@ -1,6 +1,7 @@
 // IDDBtoDIB: a bitmap handle's pixels as a packed DIB of 4 or 8 bits in a new global memory block.
 // The bitmap is read a strip of rows at a time, so a picture of few colours is indexed in one pass
-// without a second full copy of its pixels.
+// without a second full copy of its pixels. Nothing is taken in proportion to the picture before
+// its packed block is known to be describable at all, and no store is larger than what it holds.
 #include "ColorTable.h"
 #include "DibReader.h"
 #include "hrefgf32.h"
@@ -73,15 +74,22 @@ std::vector<uint32_t> PaletteColors(HPALETTE palette, size_t limit) {
   return colors;
 }
 
+// Room for the pixels of a strip: no more rows than the picture has (a picture of one long row
+// needs one row, not a strip's worth), and not cleared, as every pixel is read into it first.
+std::unique_ptr<uint32_t[]> StripStore(const TBitmapRows& rows) {
+  const int32_t n = rows.Height() < kStripRows ? rows.Height() : kStripRows;
+  return std::unique_ptr<uint32_t[]>(new uint32_t[static_cast<size_t>(rows.Width()) * static_cast<size_t>(n)]);
+}
+
 // Each pixel's index into the table, by the nearest entry; false when the bitmap would not give its rows.
 bool MapToTable(TBitmapRows& rows, TColorMapper& mapper, uint8_t* indexes) {
   const auto width = static_cast<size_t>(rows.Width());
-  std::vector<uint32_t> strip(width * kStripRows);
+  const std::unique_ptr<uint32_t[]> strip = StripStore(rows);
   uint32_t lastRgb = 0xFFFFFFFFu;
   uint8_t lastIndex = 0;
   for (int32_t y = 0; y < rows.Height(); y += kStripRows) {
     const int32_t n = rows.Height() - y < kStripRows ? rows.Height() - y : kStripRows;
-    if (!rows.Read(y, n, strip.data())) return false;
+    if (!rows.Read(y, n, strip.get())) return false;
     uint8_t* out = indexes + static_cast<size_t>(y) * width;
     for (size_t i = 0; i < width * n; ++i) {
       const uint32_t rgb = strip[i] & 0x00FFFFFFu;
@@ -99,15 +107,15 @@ bool MapToTable(TBitmapRows& rows, TColorMapper& mapper, uint8_t* indexes) {
 bool OwnColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>& table, uint8_t* indexes,
                      bool& readFailed) {
   const auto width = static_cast<size_t>(rows.Width());
-  std::vector<uint32_t> strip(width * kStripRows);
+  const std::unique_ptr<uint32_t[]> strip = StripStore(rows);
   TOwnColors own(limit);
   for (int32_t y = 0; y < rows.Height(); y += kStripRows) {
     const int32_t n = rows.Height() - y < kStripRows ? rows.Height() - y : kStripRows;
-    if (!rows.Read(y, n, strip.data())) {
+    if (!rows.Read(y, n, strip.get())) {
       readFailed = true;
       return false;
     }
-    if (!own.Add(strip.data(), width * n, indexes + static_cast<size_t>(y) * width)) return false;
+    if (!own.Add(strip.get(), width * n, indexes + static_cast<size_t>(y) * width)) return false;
   }
   table = own.Table();
   return true;
@@ -115,13 +123,14 @@ bool OwnColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>& tab
 
 // A median cut of all the picture's colours, each pixel taking its nearest entry.
 bool ReducedColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>& table, uint8_t* indexes) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(rows.Width()) * rows.Height());
-  if (!rows.Read(0, rows.Height(), pixels.data())) return false;
-  table = MedianCutColors(pixels.data(), pixels.size(), limit);
+  const size_t count = static_cast<size_t>(rows.Width()) * static_cast<size_t>(rows.Height());
+  const std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);  // read whole before it is used
+  if (!rows.Read(0, rows.Height(), pixels.get())) return false;
+  table = MedianCutColors(pixels.get(), count, limit);
   TColorMapper mapper(table);
   uint32_t lastRgb = 0xFFFFFFFFu;
   uint8_t lastIndex = 0;
-  for (size_t i = 0; i < pixels.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     const uint32_t rgb = pixels[i] & 0x00FFFFFFu;
     if (rgb != lastRgb) {
       lastRgb = rgb;
@@ -132,11 +141,20 @@ bool ReducedColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>&
   return true;
 }
 
+// The packed block's pixel bytes, and whether a block with them and the smallest table (one
+// colour) stays within what a DIB's 32-bit signed sizes can describe.
+uint64_t PackedImageBytes(int32_t width, int32_t height, int32_t bits) {
+  return static_cast<uint64_t>(DibStride(width, bits)) * static_cast<uint64_t>(height);
+}
+bool PackedMayFit(int32_t width, int32_t height, int32_t bits) {
+  return PackedImageBytes(width, height, bits) <= 0x7FFFFFFFu - (sizeof(BITMAPINFOHEADER) + 4);
+}
+
 // The packed block: header, table, then the rows bottom-up, each padded with zeros to whole words.
 HGLOBAL PackDib(int32_t width, int32_t height, int32_t bits, const std::vector<uint32_t>& table,
                 const uint8_t* indexes) {
   const size_t stride = DibStride(width, bits);
-  const uint64_t imageBytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
+  const uint64_t imageBytes = PackedImageBytes(width, height, bits);
   const uint64_t headerBytes = sizeof(BITMAPINFOHEADER) + 4 * table.size();
   if (imageBytes > 0x7FFFFFFFu - headerBytes) return 0;
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(headerBytes + imageBytes));
@@ -177,7 +195,8 @@ HGLOBAL PackDib(int32_t width, int32_t height, int32_t bits, const std::vector<u
 HGLOBAL DibFromBitmap(HBITMAP bitmap, HPALETTE palette, int32_t bits) {
   if (bits != 4 && bits != 8) return 0;
   TBitmapRows rows(bitmap);
-  if (!rows.Valid()) return 0;
+  // A picture whose block could never be made is refused before its pixels are read or indexed.
+  if (!rows.Valid() || !PackedMayFit(rows.Width(), rows.Height(), bits)) return 0;
   const size_t limit = size_t{1} << bits;
   // Every index is written before it is read, so the store is not cleared first.
   const std::unique_ptr<uint8_t[]> indexes(new uint8_t[static_cast<size_t>(rows.Width()) * rows.Height()]);

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -115,13 +114,83 @@ UNSTEERED size_t Nearest(const std::vector<uint32_t>& table, uint32_t rgb) {
   return best;
 }
 
+// A colour's remembered answer, for the checks that go over every pixel: open addressing, kept
+// at most half full, unsteered like the checks themselves (a standard map's lookups are steered
+// code of their own and took a tenth of the harness's time).
+class TColourMemo {
+public:
+  TColourMemo() : FKeys(64, kFree), FValues(64, 0) {}
+  // The answer for rgb (24 bits), if there is one.
+  UNSTEERED const uint32_t* Find(uint32_t rgb) const {
+    const size_t s = Slot(rgb);
+    return FKeys[s] == rgb ? &FValues[s] : nullptr;
+  }
+  UNSTEERED void Add(uint32_t rgb, uint32_t value) {
+    if (2 * (FUsed + 1) > FKeys.size()) Grow();
+    const size_t s = Slot(rgb);
+    FUsed += FKeys[s] == kFree ? 1 : 0;
+    FKeys[s] = rgb;
+    FValues[s] = value;
+  }
+
+private:
+  static constexpr uint32_t kFree = 0xFFFFFFFFu;  // never a colour of 24 bits
+  UNSTEERED size_t Slot(uint32_t rgb) const {
+    const size_t mask = FKeys.size() - 1;
+    size_t s = static_cast<size_t>((rgb * 0x9E3779B1u) >> 8) & mask;
+    while (FKeys[s] != kFree && FKeys[s] != rgb) s = (s + 1) & mask;
+    return s;
+  }
+  UNSTEERED void Grow() {
+    const std::vector<uint32_t> keys = std::move(FKeys);
+    const std::vector<uint32_t> values = std::move(FValues);
+    FKeys.assign(2 * keys.size(), kFree);
+    FValues.assign(2 * keys.size(), 0);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == kFree) continue;
+      const size_t s = Slot(keys[i]);
+      FKeys[s] = keys[i];
+      FValues[s] = values[i];
+    }
+  }
+  std::vector<uint32_t> FKeys;
+  std::vector<uint32_t> FValues;
+  size_t FUsed = 0;
+};
+
+// The picture's own colours in order of appearance, as far as one past the limit.
+UNSTEERED std::vector<uint32_t> OwnColours(const std::vector<uint32_t>& pixels, size_t limit) {
+  std::vector<uint32_t> own;
+  TColourMemo seen;
+  for (uint32_t p : pixels) {
+    const uint32_t rgb = p & 0x00FFFFFFu;
+    if (seen.Find(rgb) != nullptr) continue;
+    seen.Add(rgb, 0);
+    own.push_back(rgb);
+    if (own.size() > limit) break;
+  }
+  return own;
+}
+
 // The block read as its header describes it; aborts where the header and the block disagree.
 struct TPacked {
   std::vector<uint32_t> Table;
   std::vector<uint8_t> Indexes;  // top-down
 };
 
-TPacked CheckPacked(HGLOBAL block, int32_t width, int32_t height, int32_t bits) {
+// Every pixel at its own colour's entry or the nearest one.
+UNSTEERED void CheckIndexes(const std::vector<uint32_t>& pixels, const TPacked& packed) {
+  TColourMemo nearest;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t rgb = pixels[i] & 0x00FFFFFFu;
+    const uint32_t* known = nearest.Find(rgb);
+    const uint32_t index = known != nullptr ? *known : static_cast<uint32_t>(Nearest(packed.Table, rgb));
+    if (known == nullptr) nearest.Add(rgb, index);
+    FUZZ_CHECK(packed.Indexes[i] == index);
+  }
+}
+
+UNSTEERED TPacked CheckPacked(HGLOBAL block, int32_t width, int32_t height, int32_t bits) {
   FUZZ_CHECK((GlobalFlags(block) & GMEM_LOCKCOUNT) == 0);
   const size_t size = GlobalSize(block);
   FUZZ_CHECK(size >= sizeof(BITMAPINFOHEADER));
@@ -201,15 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TPacked packed = CheckPacked(dib, width, height, bits);
     const size_t limit = size_t{1} << bits;
     const UINT entries = GetPaletteEntries(palette, 0, 0, nullptr);
-    std::vector<uint32_t> own;  // the picture's own colours in order of appearance
-    std::unordered_map<uint32_t, uint8_t> ownIndex;
-    for (uint32_t p : pixels) {
-      const uint32_t rgb = p & 0x00FFFFFFu;
-      if (ownIndex.count(rgb) == 0 && own.size() <= limit) {
-        ownIndex.emplace(rgb, static_cast<uint8_t>(own.size()));
-        own.push_back(rgb);
-      }
-    }
+    const std::vector<uint32_t> own = OwnColours(pixels, limit);
     if (entries >= 1 && entries <= limit) {  // the palette as it is, each pixel at its nearest entry
       std::vector<PALETTEENTRY> e(entries);
       GetPaletteEntries(palette, 0, entries, e.data());
@@ -221,13 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       FUZZ_CHECK(packed.Table.size() <= limit);
     }
-    std::unordered_map<uint32_t, size_t> nearest;
-    for (size_t i = 0; i < count; ++i) {
-      const uint32_t rgb = pixels[i] & 0x00FFFFFFu;
-      auto it = nearest.find(rgb);
-      if (it == nearest.end()) it = nearest.emplace(rgb, Nearest(packed.Table, rgb)).first;
-      FUZZ_CHECK(packed.Indexes[i] == it->second);
-    }
+    CheckIndexes(pixels, packed);
     GlobalFree(dib);
   }
   if (madePalette != 0) DeleteObject(madePalette);
