@@ -36,6 +36,13 @@ def write(harness, name, data):
     (folder / name).write_bytes(bytes(data))
 
 
+def write_regression(harness, name, data):
+    """An input of an open fault: regressions/<harness>/ (see regressions/README.md)."""
+    folder = HERE / "regressions" / harness
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(bytes(data))
+
+
 def stride(width, bits):
     return (width * bits + 31) // 32 * 4
 
@@ -282,7 +289,174 @@ def iddbtodib_seeds():
     write(h, "bitmap-as-palette", s.data)
 
 
+# ---- LzwRoundTrip_fuzz ---------------------------------------------------------------------------
+
+MOST_PIXELS = 1 << 18
+MOST_NOISE_PIXELS = 1 << 13
+SCALES = [64, 4096, 1 << 16, MOST_PIXELS]
+FUZZER_PIXELS, PATTERN, NOISE, FEW_VALUE_NOISE = range(4)
+# limit kinds: the whole data, one byte less, any below it, a little more, small, any at all
+LIMIT_WHOLE, LIMIT_SHORT_BY_ONE, LIMIT_BELOW, LIMIT_ABOVE, LIMIT_SMALL, LIMIT_ANY = range(6)
+
+
+def below(s, n, v):
+    """A number below n, in as many bytes as the harness reads for n (TFuzzInput::Below)."""
+    assert 0 <= v < n
+    if n <= 0x100:
+        s.u8(v)
+    elif n <= 0x10000:
+        s.u16(v)
+    else:
+        s.u32(v)
+
+
+def lzw_frame(s, min_code_size, width, height, source, limit=(LIMIT_WHOLE, 0, 0), prefix=0):
+    s.u8(min_code_size - 2)
+    s.u8(source)
+    scale = next(m for m in SCALES if width * height <= m and (width <= 64 or width <= min(m, 65535)))
+    s.u8(SCALES.index(scale))
+    most = min(scale, MOST_NOISE_PIXELS) if source == NOISE else scale
+    assert width * height <= most
+    if width <= 64:
+        s.u8(0)
+        below(s, min(64, most), width - 1)
+    else:
+        s.u8(1)
+        below(s, min(most, 65535), width - 1)
+    below(s, max(min(most // width, 65535), 1), height - 1)
+    kind, small, any_value = limit
+    s.u8(kind).u8(small).u32(any_value)
+    s.u8(prefix)
+
+
+def pattern(s, count, values, steps, seed=1):
+    """The pattern program of a frame of count pixels. steps: ("run", value index, length) |
+    ("copy", distance, length) | ("noise", over every value, length) | ("pixels", bytes)."""
+    assert 1 <= len(values) <= 8 and 1 <= len(steps) <= 64
+    s.u8(len(values) - 1)
+    for v in values:
+        s.u8(v)
+    s.u32(seed)
+    s.u8(len(steps) - 1)
+    at = 0
+    for step in steps:
+        kind = step[0]
+        if kind == "run":
+            _, index, length = step
+            s.u8(0x80 if length > 256 else 0).u8(index)
+            s.u16(length - 1) if length > 256 else s.u8(length - 1)
+        elif kind == "copy":
+            _, distance, length = step
+            assert at > 0
+            s.u8(0x81 if length > 256 else 1)
+            below(s, min(at, 0xFFFF), distance - 1)
+            s.u16(length - 1) if length > 256 else s.u8(length - 1)
+        elif kind == "noise":
+            _, every_value, length = step
+            s.u8(0x82 if every_value else 2).u8(length - 1)
+        else:
+            _, pixels = step
+            length = len(pixels)
+            assert 1 <= length <= 16
+            s.u8(3 | ((length - 1) << 4)).raw(pixels)
+        at = min(count, at + length)
+
+
+def lzwroundtrip_seeds():
+    h = "LzwRoundTrip_fuzz"
+    s = Seed()
+    lzw_frame(s, 2, 8, 8, NOISE)
+    s.u32(12345)
+    write(h, "small-noise-two-bits", s.data)
+
+    s = Seed()
+    lzw_frame(s, 5, 7, 3, FUZZER_PIXELS, (LIMIT_SHORT_BY_ONE, 0, 0), prefix=3)
+    s.raw(bytes((i * 11) % 32 for i in range(21)))
+    write(h, "own-pixels-limit-one-short", s.data)
+
+    # One value over the largest frame: the runs' strings grow one pixel a code.
+    s = Seed()
+    lzw_frame(s, 8, 512, 512, PATTERN, (LIMIT_SMALL, 40, 0))
+    pattern(s, 512 * 512, [200], [("run", 0, 1)])
+    write(h, "one-value-largest-frame", s.data)
+
+    # Noise over all 256 values: the table fills every few thousand pixels and is cleared.
+    s = Seed()
+    lzw_frame(s, 8, 8192, 1, NOISE, (LIMIT_BELOW, 0, 4999))
+    s.u32(777)
+    write(h, "eight-bit-noise-one-row", s.data)
+
+    # The widest frame a GIF holds, of few values in short runs.
+    s = Seed()
+    lzw_frame(s, 8, 65535, 4, FEW_VALUE_NOISE, (LIMIT_BELOW, 0, 99999))
+    s.u32(99).u8(2)  # four values
+    write(h, "few-values-widest-frame", s.data)
+
+    # Runs, repeats with overlap and a little noise over three values, repeated to 64 K pixels.
+    s = Seed()
+    lzw_frame(s, 4, 256, 256, PATTERN, (LIMIT_ABOVE, 17, 0), prefix=7)
+    pattern(s, 256 * 256, [1, 9, 15], [("run", 0, 300), ("run", 1, 7), ("copy", 7, 200), ("noise", False, 64),
+                                       ("pixels", bytes([2, 3, 4, 5])), ("copy", 311, 1000), ("noise", True, 16),
+                                       ("run", 2, 3000)])
+    write(h, "pattern-of-three-values", s.data)
+
+    s = Seed()
+    lzw_frame(s, 3, 1000, 60, FEW_VALUE_NOISE, (LIMIT_ANY, 0, 0xFFFFFFFF))
+    s.u32(4242).u8(1)  # three values
+    write(h, "few-value-runs", s.data)
+
+    s = Seed()
+    lzw_frame(s, 6, 1, 1, FUZZER_PIXELS)
+    s.u8(63)
+    write(h, "one-pixel", s.data)
+
+    # Open faults.
+    s = Seed()
+    lzw_frame(s, 2, 57, 1, FUZZER_PIXELS)  # 57 zeros: the end code ends on a byte boundary
+    write_regression(h, "end-code-one-bit-narrow", s.data)
+
+    s = Seed()
+    lzw_frame(s, 2, 4, 1, NOISE, (LIMIT_SMALL, 2, 0))
+    s.u32(12345)
+    write_regression(h, "gives-up-past-the-limit", s.data)
+
+
+# ---- RecordOptions_fuzz: the arguments joined by NUL bytes ------------------------------------------
+
+def arguments(*args):
+    return b"\0".join(a.encode() for a in args)
+
+
+def recordoptions_seeds():
+    h = "RecordOptions_fuzz"
+    write(h, "every-option", arguments("-o", "out.gif", "-n", "100", "--size", "640x480", "--keys", "mm c",
+                                       "--at", "5:rrr", "--at", "5:x", "--dump-frames", "frames", "--trace",
+                                       "trace.txt", "-q"))
+    write(h, "inline-values", arguments("--output=a.gif", "--frames=1", "--size=16", "--keys=", "--at=0:m"))
+    write(h, "help-stops-reading", arguments("-n", "7", "--help", "--bogus"))
+    write(h, "version", arguments("--version"))
+    write(h, "no-arguments", b"")
+    write(h, "largest-values", arguments("--frames", "32768", "--size", "4096X4096", "--at", "32767:z"))
+    write(h, "values-out-of-range", arguments("--size", "15x4097"))
+    write(h, "frame-count-zero", arguments("-n", "0"))
+    write(h, "frame-count-too-long", arguments("--frames", "1234567890123"))
+    write(h, "at-without-colon", arguments("--at", "12"))
+    write(h, "at-past-the-last-frame", arguments("--at", "32768:x"))
+    write(h, "missing-value", arguments("-o"))
+    write(h, "empty-output", arguments("-o", ""))
+    write(h, "empty-dump-folder", arguments("--dump-frames="))
+    write(h, "value-on-a-flag", arguments("--quiet=yes"))
+    write(h, "unknown-option", arguments("--colour"))
+    write(h, "stray-argument", arguments("out.gif"))
+    write(h, "signed-number", arguments("-n", "+5"))
+
+    # Open fault: an argument with a line break, quoted as it is in the message.
+    write_regression(h, "line-break-in-an-unknown-option", arguments("-o", "a.gif", "--colour\nred"))
+
+
 if __name__ == "__main__":
     iltdib_seeds()
     gifstream_seeds()
     iddbtodib_seeds()
+    lzwroundtrip_seeds()
+    recordoptions_seeds()

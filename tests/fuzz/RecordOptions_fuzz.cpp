@@ -1,0 +1,71 @@
+// Fuzzing the recorder's command line: the input split at its NUL bytes into the arguments after
+// the program's name (empty ones among them). What must hold for any of them:
+//   - the answer is either options or a message, never both and never neither;
+//   - a message is one non-empty line (the program prints it on one line before "(try --help)");
+//   - options are within their documented ranges: 1 to 32768 frames, sides of 16 to 4096, a
+//     non-empty output name, keys only before frames 0 to 32767;
+//   - nothing the answer holds is out of proportion to the arguments: its texts together are no
+//     longer than the input and a fixed amount; the campaign runs this with -malloc_limit_mb and
+//     -rss_limit_mb besides, for what is taken on the way.
+#include "FuzzInput.h"
+#include "RecordOptions.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Room for the fixed words of a message around what it quotes.
+constexpr size_t kMessageWords = 200;
+
+std::vector<std::string> Arguments(const uint8_t* data, size_t size) {
+  std::vector<std::string> args;
+  size_t start = 0;
+  for (size_t i = 0; i <= size; ++i) {
+    if (i == size || data[i] == 0) {
+      args.emplace_back(reinterpret_cast<const char*>(data) + start, i - start);
+      start = i + 1;
+    }
+  }
+  return args;
+}
+
+UNSTEERED bool HasLineBreak(const std::string& text) {
+  return text.find('\n') != std::string::npos || text.find('\r') != std::string::npos;
+}
+
+// Whether any argument holds a line break: a message that quotes it holds one too, an open fault
+// of the parser (regressions/RecordOptions_fuzz/); FUZZ_OPEN_FAULTS=1 checks those messages too.
+UNSTEERED bool AnyLineBreak(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (HasLineBreak(a)) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<std::string> args = Arguments(data, size);
+  const TParsedOptions parsed = ParseRecordOptions(args);
+
+  FUZZ_CHECK(parsed.Options.has_value() != !parsed.Error.empty());
+  if (!parsed.Options) {
+    static const bool openFaults = std::getenv("FUZZ_OPEN_FAULTS") != nullptr;
+    if (openFaults || !AnyLineBreak(args)) FUZZ_CHECK(!HasLineBreak(parsed.Error));
+    FUZZ_CHECK(parsed.Error.size() <= size + kMessageWords);
+    return 0;
+  }
+  const TRecordOptions& o = *parsed.Options;
+  FUZZ_CHECK(o.Frames >= 1 && o.Frames <= kMaxRecordFrames);
+  FUZZ_CHECK(o.Width >= 16 && o.Width <= 4096 && o.Height >= 16 && o.Height <= 4096);
+  FUZZ_CHECK(!o.Output.empty());
+  size_t held = o.Output.size() + o.DumpFolder.size() + o.TraceFile.size();
+  for (const auto& [frame, keys] : o.Keys) {
+    FUZZ_CHECK(frame >= 0 && frame < kMaxRecordFrames);
+    held += keys.size();
+  }
+  // The default output name is the only text not taken from the arguments.
+  FUZZ_CHECK(held <= size + TRecordOptions{}.Output.size());
+  return 0;
+}
