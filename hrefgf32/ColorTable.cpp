@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kNoKey = 0xFFFFFFFFu;  // never a colour: colours have 24 bits
-
-// The top bits of a Fibonacci product spread neighbouring colours over the whole table.
-size_t Slot(uint32_t rgb, size_t mask) { return static_cast<size_t>((rgb * 0x9E3779B97F4A7C15ull) >> 40) & mask; }
-
 int Channel(uint32_t rgb, int c) { return static_cast<int>((rgb >> (16 - 8 * c)) & 0xFF); }
 
 struct TCount {
@@ -18,41 +13,24 @@ struct TCount {
   uint64_t Pixels;
 };
 
-// Every distinct colour with its number of pixels.
+// Every distinct colour with its number of pixels, in the order of the hash's slots: the median
+// cut's choices among equal values follow the order it is given, and this one is what it has been.
 std::vector<TCount> Histogram(const uint32_t* pixels, size_t count) {
-  size_t capacity = 1024;
-  std::vector<uint32_t> keys(capacity, kNoKey);
-  std::vector<uint64_t> counts(capacity, 0);
-  size_t used = 0;
+  TColorHash<uint32_t> indexOf(256);
+  std::vector<TCount> counts;
   for (size_t i = 0; i < count; ++i) {
     const uint32_t rgb = pixels[i] & 0x00FFFFFFu;
-    size_t s = Slot(rgb, capacity - 1);
-    while (keys[s] != kNoKey && keys[s] != rgb) s = (s + 1) & (capacity - 1);
-    if (keys[s] == kNoKey) {
-      keys[s] = rgb;
-      if (++used * 2 > capacity) {
-        std::vector<uint32_t> oldKeys = std::move(keys);
-        std::vector<uint64_t> oldCounts = std::move(counts);
-        capacity *= 2;
-        keys.assign(capacity, kNoKey);
-        counts.assign(capacity, 0);
-        for (size_t j = 0; j < oldKeys.size(); ++j) {
-          if (oldKeys[j] == kNoKey) continue;
-          size_t t = Slot(oldKeys[j], capacity - 1);
-          while (keys[t] != kNoKey) t = (t + 1) & (capacity - 1);
-          keys[t] = oldKeys[j];
-          counts[t] = oldCounts[j];
-        }
-        s = Slot(rgb, capacity - 1);
-        while (keys[s] != rgb) s = (s + 1) & (capacity - 1);
-      }
+    const uint32_t* index = indexOf.Find(rgb);
+    if (index != nullptr) {
+      ++counts[*index].Pixels;
+    } else {
+      indexOf.Add(rgb, static_cast<uint32_t>(counts.size()));
+      counts.push_back(TCount{rgb, 1});
     }
-    ++counts[s];
   }
   std::vector<TCount> histogram;
-  histogram.reserve(used);
-  for (size_t j = 0; j < capacity; ++j)
-    if (keys[j] != kNoKey) histogram.push_back(TCount{keys[j], counts[j]});
+  histogram.reserve(counts.size());
+  indexOf.ForEach([&](uint32_t, uint32_t index) { histogram.push_back(counts[index]); });
   return histogram;
 }
 
@@ -135,16 +113,10 @@ uint32_t MeanColor(const TBox& box) {
 
 }  // namespace
 
-TOwnColors::TOwnColors(size_t limit) : FLimit(limit), FLast(kNoKey) {
-  // Four slots a colour keeps the probes short; the limit is at most 256 here.
-  size_t capacity = 16;
-  while (capacity < limit * 4) capacity *= 2;
-  FKeys.assign(capacity, kNoKey);
-  FValues.assign(capacity, 0);
-}
+// Four slots a colour keep the probes short; the limit is at most 256 here, so the hash never grows.
+TOwnColors::TOwnColors(size_t limit) : FLimit(limit), FIndexOf(limit) {}
 
 bool TOwnColors::Add(const uint32_t* pixels, size_t count, uint8_t* indexes) {
-  const size_t mask = FKeys.size() - 1;
   size_t i = 0;
   while (i < count) {
     // Pictures of few colours come in long runs: a run takes the index of its colour at once.
@@ -153,16 +125,16 @@ bool TOwnColors::Add(const uint32_t* pixels, size_t count, uint8_t* indexes) {
     std::memset(indexes + i, FLastIndex, end - i);
     if (end == count) break;
     const uint32_t rgb = pixels[end] & 0x00FFFFFFu;
-    size_t s = Slot(rgb, mask);
-    while (FKeys[s] != kNoKey && FKeys[s] != rgb) s = (s + 1) & mask;
-    if (FKeys[s] == kNoKey) {
+    const uint8_t* known = FIndexOf.Find(rgb);
+    if (known != nullptr) {
+      FLastIndex = *known;
+    } else {
       if (FTable.size() == FLimit) return false;
-      FKeys[s] = rgb;
-      FValues[s] = static_cast<uint8_t>(FTable.size());
+      FLastIndex = static_cast<uint8_t>(FTable.size());
+      FIndexOf.Add(rgb, FLastIndex);
       FTable.push_back(rgb);
     }
     FLast = rgb;
-    FLastIndex = FValues[s];
     indexes[end] = FLastIndex;
     i = end + 1;
   }
@@ -196,26 +168,18 @@ std::vector<uint32_t> MedianCutColors(const uint32_t* pixels, size_t count, size
   return table;
 }
 
-TColorMapper::TColorMapper(std::vector<uint32_t> table) : FTable(std::move(table)) {
-  FKeys.assign(1024, kNoKey);
-  FValues.assign(1024, 0);
+// A picture's colours are mostly few: room for 256 before the hash grows.
+TColorMapper::TColorMapper(std::vector<uint32_t> table) : FTable(std::move(table)), FIndexOf(256) {
   // Exact entries first; where the table holds a colour twice, the first entry answers.
-  for (size_t i = 0; i < FTable.size() && i < 256; ++i) {
-    size_t s = Slot(FTable[i], FKeys.size() - 1);
-    while (FKeys[s] != kNoKey && FKeys[s] != FTable[i]) s = (s + 1) & (FKeys.size() - 1);
-    if (FKeys[s] == kNoKey) Insert(FTable[i], static_cast<uint8_t>(i));
-  }
+  for (size_t i = 0; i < FTable.size() && i < 256; ++i)
+    if (FIndexOf.Find(FTable[i]) == nullptr) FIndexOf.Add(FTable[i], static_cast<uint8_t>(i));
 }
 
 uint8_t TColorMapper::Index(uint32_t rgb) {
-  rgb &= 0x00FFFFFFu;
-  size_t s = Slot(rgb, FKeys.size() - 1);
-  while (FKeys[s] != kNoKey) {
-    if (FKeys[s] == rgb) return FValues[s];
-    s = (s + 1) & (FKeys.size() - 1);
-  }
-  const uint8_t index = Nearest(rgb);
-  Insert(rgb, index);
+  const uint8_t* known = FIndexOf.Find(rgb);
+  if (known != nullptr) return *known;
+  const uint8_t index = Nearest(rgb & 0x00FFFFFFu);
+  FIndexOf.Add(rgb, index);
   return index;
 }
 
@@ -234,27 +198,4 @@ uint8_t TColorMapper::Nearest(uint32_t rgb) const {
     }
   }
   return static_cast<uint8_t>(best);
-}
-
-void TColorMapper::Insert(uint32_t rgb, uint8_t index) {
-  if ((FUsed + 1) * 2 > FKeys.size()) Grow();
-  size_t s = Slot(rgb, FKeys.size() - 1);
-  while (FKeys[s] != kNoKey) s = (s + 1) & (FKeys.size() - 1);
-  FKeys[s] = rgb;
-  FValues[s] = index;
-  ++FUsed;
-}
-
-void TColorMapper::Grow() {
-  std::vector<uint32_t> keys = std::move(FKeys);
-  std::vector<uint8_t> values = std::move(FValues);
-  FKeys.assign(keys.size() * 2, kNoKey);
-  FValues.assign(keys.size() * 2, 0);
-  for (size_t j = 0; j < keys.size(); ++j) {
-    if (keys[j] == kNoKey) continue;
-    size_t s = Slot(keys[j], FKeys.size() - 1);
-    while (FKeys[s] != kNoKey) s = (s + 1) & (FKeys.size() - 1);
-    FKeys[s] = keys[j];
-    FValues[s] = values[j];
-  }
 }

@@ -3,6 +3,8 @@
 // a median cut, and every pixel then takes the nearest entry.
 #pragma once
 
+#include "ColorHash.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,9 +21,8 @@ public:
 private:
   size_t FLimit;
   std::vector<uint32_t> FTable;
-  std::vector<uint32_t> FKeys;  // kNoKey where free
-  std::vector<uint8_t> FValues;
-  uint32_t FLast;
+  TColorHash<uint8_t> FIndexOf;
+  uint32_t FLast = 0xFFFFFFFFu;  // never a colour: the first pixel is looked up
   uint8_t FLastIndex = 0;
 };
 
@@ -41,11 +42,7 @@ public:
 
 private:
   uint8_t Nearest(uint32_t rgb) const;
-  void Insert(uint32_t rgb, uint8_t index);
-  void Grow();
 
   std::vector<uint32_t> FTable;
-  std::vector<uint32_t> FKeys;  // kNoKey where free
-  std::vector<uint8_t> FValues;
-  size_t FUsed = 0;
+  TColorHash<uint8_t> FIndexOf;
 };

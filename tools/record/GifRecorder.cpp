@@ -10,9 +10,6 @@
 
 namespace {
 
-// The library never holds more than 256 colours, one of which the transparent index takes.
-constexpr size_t kMaxColors = 255;
-
 int32_t Stride(int32_t width) { return (width + 3) & ~3; }
 
 
@@ -56,16 +53,11 @@ TGifRecorder::TGifRecorder(int32_t width, int32_t height, uint16_t delay)
 TGifRecorder::~TGifRecorder() = default;
 
 uint8_t TGifRecorder::NewIndexOf(QRgb color) {
-  auto found = std::find(FColors.begin(), FColors.end(), color);
-  if (found == FColors.end()) {
-    if (FColors.size() == kMaxColors) throw Exception("the pictures have more than 255 colours");
-    FColors.push_back(color);
-    found = FColors.end() - 1;
-  }
-  TCacheEntry& entry = FCache[(color * 2654435761u) >> 26];
-  entry.Color = color;
-  entry.Index = static_cast<uint8_t>(found - FColors.begin());
-  return entry.Index;
+  if (FColors.size() == kMaxColors) throw Exception("the pictures have more than 255 colours");
+  const auto index = static_cast<uint8_t>(FColors.size());
+  FIndexOf.Add(color, index);
+  FColors.push_back(color);
+  return index;
 }
 
 HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height) const {

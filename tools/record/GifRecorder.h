@@ -4,6 +4,7 @@
 // with every pixel in its colour, whichever is smaller. The frame list holds only those rectangles.
 #pragma once
 
+#include "ColorHash.h"
 #include "ILGifBmp.h"
 
 #include <QImage>
@@ -35,12 +36,19 @@ public:
   std::string EncodeTo(TMemoryStream& stream, const TILProgress& progress = {});
 
 private:
-  // The colour's index in the table, which learns a new colour at its end. The colours met last
-  // are remembered by a hash of their value.
+  // The library never holds more than 256 colours, one of which the transparent index takes.
+  static constexpr size_t kMaxColors = 255;
+
+  // The colour's index in the table, which learns a new colour at its end. A changed pixel mostly
+  // has the colour of the one before it, which answers without the hash.
   uint8_t IndexOf(QRgb color) {
-    color |= 0xFF000000u;
-    const TCacheEntry& entry = FCache[(color * 2654435761u) >> 26];
-    return entry.Color == color ? entry.Index : NewIndexOf(color);
+    color |= 0xFF000000u;  // by red, green and blue alone: the pictures are opaque
+    if (color == FLastColor) return FLastIndex;
+    const uint8_t* known = FIndexOf.Find(color);
+    const uint8_t index = known != nullptr ? *known : NewIndexOf(color);
+    FLastColor = color;
+    FLastIndex = index;
+    return index;
   }
   uint8_t NewIndexOf(QRgb color);
   // A packed 8-bit DIB of FIndices (width x height) with the colours seen so far and one more
@@ -54,10 +62,8 @@ private:
   std::vector<QRgb> FPrevious;     // the picture the viewer shows so far
   std::vector<uint8_t> FIndices;   // the changed rectangle's colour indices, row by row
   std::vector<QRgb> FColors;       // the colour table in order of first sight
-  struct TCacheEntry {
-    QRgb Color = 0;  // never a colour: colours are opaque
-    uint8_t Index = 0;
-  };
-  TCacheEntry FCache[64];
+  TColorHash<uint8_t> FIndexOf{kMaxColors};  // every colour of FColors
+  QRgb FLastColor = 0;                        // never a colour: IndexOf makes every colour opaque
+  uint8_t FLastIndex = 0;
   int64_t FListBytes = 0;
 };
