@@ -4,7 +4,7 @@
 #   ./scripts/test.sh --sanitize  everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #                                 in build-sanitize/, and the whole suite run under them
 #   ./scripts/test.sh --fuzz      the libFuzzer harnesses of tests/fuzz built with clang in build-fuzz/,
-#                                 each run for FUZZ_SECONDS (60) over a copy of its seed inputs;
+#                                 each run for FUZZ_SECONDS (60) over a copy of its corpus;
 #                                 any crash or broken promise fails the run
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,22 +21,34 @@ done
 
 ./scripts/deps.sh
 if [ "$FUZZ" -eq 1 ]; then
-  rm -rf build-fuzz
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWHIRLIX_FUZZ=ON \
+  # From scratch but in place: build-fuzz/ may also hold a fuzzing campaign's corpora and findings
+  # (scripts/fuzz-campaign.sh, which runs copies of the fuzzers), and they stay.
+  CC=clang CXX=clang++ cmake --fresh -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWHIRLIX_FUZZ=ON \
         -DWHIRLIX_BUILD_TESTS=OFF -DWHIRLIX_BUILD_BENCH=OFF
-  cmake --build build-fuzz --target fuzzers -j2
+  cmake --build build-fuzz --target fuzzers --clean-first -j2
   export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  rm -rf build-fuzz/corpus
   failed=()
-  for seeds in tests/fuzz/corpus/*/; do
-    name=$(basename "$seeds")
+  for source in tests/fuzz/*_fuzz.cpp; do
+    name=$(basename "$source" .cpp)
+    seeds=tests/fuzz/corpus/$name
+    if [ ! -d "$seeds" ]; then
+      echo "== $name: no seed inputs in $seeds" >&2
+      failed+=("$name")
+      continue
+    fi
     # The fuzzer adds what it finds to its corpus: a copy, so that the seeds in the tree stay as they are.
     mkdir -p "build-fuzz/corpus/$name" "build-fuzz/findings/$name"
-    cp "$seeds"* "build-fuzz/corpus/$name/"
+    cp "$seeds"/* "build-fuzz/corpus/$name/"
+    # The harness's own flags, if any (tests/fuzz/<harness>.flags, # for comments).
+    flags=()
+    [ ! -f "tests/fuzz/$name.flags" ] || read -r -a flags <<<"$(grep -v '^[[:space:]]*#' "tests/fuzz/$name.flags" | tr '\n' ' ')"
     echo "== $name: ${FUZZ_SECONDS:-60} s"
     if ! "build-fuzz/bin/$name" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=30 -print_final_stats=1 \
-         -artifact_prefix="build-fuzz/findings/$name/" "build-fuzz/corpus/$name" 2>"build-fuzz/findings/$name.log"; then
+         -artifact_prefix="build-fuzz/findings/$name/" ${flags[@]+"${flags[@]}"} "build-fuzz/corpus/$name" \
+         2>"build-fuzz/findings/$name.log"; then
       tail -n 60 "build-fuzz/findings/$name.log"
       failed+=("$name")
     fi
