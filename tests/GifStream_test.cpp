@@ -1,9 +1,9 @@
-// The GIF library, loaded as the program loads it: IDDBtoDIB's DIBs read back field by field, and
-// an_wtgifstreamdib's GIFs decoded with giflib and compared with what the frames held.
+// an_wtgifstreamdib, in the GIF library loaded as the program loads it: the GIFs it writes for
+// scripted frames decoded with giflib (and with Qt's reader where a viewer's view matters) and
+// compared with what the frames held; its refusals, and the bounds of the caller's buffer.
 #include "DibBlocks.h"
-#include "Diagnostics.h"
 #include "GifDecode.h"
-#include "Library.h"
+#include "GifLibraryCalls.h"
 #include "QtGifDecode.h"
 #include "hrefgf32.h"
 
@@ -11,296 +11,11 @@
 
 #include <QImage>
 
-#include <cstdlib>
-#include <map>
-#include <set>
-#include <stdexcept>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-class TLibrary {
-public:
-  TLibrary() : FModule(LoadLibraryA("hrefgf32.dll")) {
-    DibFromBitmap = reinterpret_cast<THrefDibFromBitmap>(GetProcAddress(FModule, "IDDBtoDIB"));
-    Stream = reinterpret_cast<THrefGifStream>(GetProcAddress(FModule, "an_wtgifstreamdib"));
-  }
-  ~TLibrary() { FreeLibrary(FModule); }
-  THrefDibFromBitmap DibFromBitmap = nullptr;
-  THrefGifStream Stream = nullptr;
-
-private:
-  HMODULE FModule;
-};
-
-TLibrary& Library() {
-  static TLibrary library;
-  return library;
-}
-
-// ---- IDDBtoDIB ----------------------------------------------------------------------------------
-
-HGLOBAL DibOf(const QImage& picture, int32_t bits, HPALETTE palette = 0) {
-  const QImage rows = picture.convertToFormat(QImage::Format_RGB32);
-  const HBITMAP bitmap = CreateBitmap(rows.width(), rows.height(), 1, 32, rows.constBits());
-  const HGLOBAL dib = Library().DibFromBitmap(bitmap, palette, bits);
-  DeleteObject(bitmap);
-  return dib;
-}
-
-uint32_t Rgb(QRgb c) { return c & 0xFFFFFFu; }
-
-// A picture of `colors` colours in a pattern that uses all of them, with the top-left one first.
-QImage FewColours(int width, int height, int colors) {
-  QImage picture(width, height, QImage::Format_RGB32);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int k = (x * 7 + y * 3) % colors;
-      picture.setPixel(x, y, qRgb(k * 37 % 256, k * 91 % 256, 255 - k * 13));
-    }
-  return picture;
-}
-
-struct TExactCase {
-  int Width;
-  int Height;
-  int Colors;
-  int Bits;
-};
-
-class ExactColours : public testing::TestWithParam<TExactCase> {};
-
-TEST_P(ExactColours, DibHoldsThePicturesOwnColoursAndPixels) {
-  const TExactCase c = GetParam();
-  const QImage picture = FewColours(c.Width, c.Height, c.Colors);
-  const HGLOBAL dib = DibOf(picture, c.Bits);
-  ASSERT_NE(dib, 0u);
-  const TDibContents d = ReadDib(dib);
-  const uint32_t stride = (c.Width * c.Bits + 31) / 32 * 4;
-  EXPECT_EQ(d.Header.biSize, 40u);
-  EXPECT_EQ(d.Header.biWidth, c.Width);
-  EXPECT_EQ(d.Header.biHeight, c.Height);
-  EXPECT_EQ(d.Header.biBitCount, c.Bits);
-  EXPECT_EQ(d.Header.biClrUsed, static_cast<uint32_t>(c.Colors));
-  EXPECT_EQ(d.Header.biSizeImage, stride * c.Height);
-  EXPECT_EQ(d.BlockSize, 40 + 4 * d.Header.biClrUsed + d.Header.biSizeImage) << "packed: nothing between or after";
-  ASSERT_EQ(d.Indexes.size(), static_cast<size_t>(c.Width * c.Height));
-  EXPECT_EQ(d.Colors.front(), Rgb(picture.pixel(0, 0))) << "first colour met comes first";
-  for (int y = 0; y < c.Height; ++y)
-    for (int x = 0; x < c.Width; ++x)
-      ASSERT_EQ(d.Colors.at(d.Indexes[y * c.Width + x]), Rgb(picture.pixel(x, y))) << x << "," << y;
-  GlobalFree(dib);
-}
-
-INSTANTIATE_TEST_SUITE_P(IDDBtoDIB, ExactColours,
-                         testing::Values(TExactCase{7, 5, 5, 8}, TExactCase{7, 5, 5, 4}, TExactCase{1, 1, 1, 8},
-                                         TExactCase{33, 9, 16, 4}, TExactCase{8, 3, 2, 4},
-                                         TExactCase{61, 40, 256, 8}, TExactCase{403, 403, 11, 8}));
-
-TEST(IDDBtoDIB, OnlyFourOrEightBits) {
-  for (int32_t bits : {0, 1, 2, 16, 24, 32, -8}) {
-    const HGLOBAL dib = DibOf(FewColours(4, 4, 2), bits);
-    EXPECT_EQ(dib, 0u) << bits;
-    GlobalFree(dib);
-  }
-}
-
-TEST(IDDBtoDIB, NoBitmapNoDibAndNothingLeftOpen) {
-  const int32_t contexts = OpenDeviceContexts();
-  const int32_t blocks = LiveGlobalBlocks();
-  EXPECT_EQ(Library().DibFromBitmap(0, 0, 8), 0u);
-  EXPECT_EQ(Library().DibFromBitmap(0x7777, 0, 8), 0u);
-  const HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
-  const HGLOBAL dib = Library().DibFromBitmap(bitmap, 0, 8);
-  EXPECT_NE(dib, 0u);
-  GlobalFree(dib);
-  DeleteObject(bitmap);
-  EXPECT_EQ(OpenDeviceContexts(), contexts);
-  EXPECT_EQ(LiveGlobalBlocks(), blocks);
-}
-
-TEST(IDDBtoDIB, GivenPaletteBecomesTheTable) {
-  const std::vector<PALETTEENTRY> entries = {{0, 0, 0, 0}, {250, 0, 0, 0}, {0, 0, 250, 0}};
-  std::vector<unsigned char> block(offsetof(LOGPALETTE, palPalEntry) + sizeof(PALETTEENTRY) * entries.size());
-  auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-  lp->palVersion = kPaletteVersion;
-  lp->palNumEntries = 3;
-  std::memcpy(block.data() + offsetof(LOGPALETTE, palPalEntry), entries.data(), sizeof(PALETTEENTRY) * 3);
-  const HPALETTE palette = CreatePalette(lp);
-  QImage picture(3, 1, QImage::Format_RGB32);
-  picture.setPixel(0, 0, qRgb(200, 10, 10));  // nearest: red
-  picture.setPixel(1, 0, qRgb(5, 5, 5));      // black
-  picture.setPixel(2, 0, qRgb(20, 20, 255));  // blue
-  const HGLOBAL dib = DibOf(picture, 4, palette);
-  const TDibContents d = ReadDib(dib);
-  EXPECT_EQ(d.Colors, (std::vector<uint32_t>{0x000000, 0xFA0000, 0x0000FA}));
-  EXPECT_EQ(d.Indexes, (std::vector<uint8_t>{1, 0, 2}));
-  GlobalFree(dib);
-  // A palette larger than the bits allow is not used: the picture's own colours are.
-  const HGLOBAL own = DibOf(picture, 8, 0);
-  EXPECT_EQ(ReadDib(own).Colors.size(), 3u);
-  GlobalFree(own);
-  DeleteObject(palette);
-}
-
-// Sixteen tight groups of colours, 300 colours in all: a cut to sixteen entries must find every
-// group and stand for it with a colour from its middle.
-TEST(IDDBtoDIB, MedianCutFindsEveryGroupOfColours) {
-  std::vector<QRgb> centres;
-  for (int i = 0; i < 16; ++i) centres.push_back(qRgb((i * 67 + 20) % 220 + 18, (i * 151) % 220 + 18, (i * 29 + 90) % 220 + 18));
-  QImage picture(60, 50, QImage::Format_RGB32);
-  std::set<QRgb> distinct;
-  for (int y = 0; y < 50; ++y)
-    for (int x = 0; x < 60; ++x) {
-      const int k = (x + 60 * y) % 16;
-      const int d = (x * 5 + y * 3) % 5 - 2;  // -2..2 around the centre
-      const QRgb c = qRgb(qRed(centres[k]) + d, qGreen(centres[k]) - d, qBlue(centres[k]) + (y % 3 - 1));
-      picture.setPixel(x, y, c);
-      distinct.insert(c);
-    }
-  ASSERT_GT(distinct.size(), 16u);
-  const HGLOBAL dib = DibOf(picture, 4);
-  const TDibContents d = ReadDib(dib);
-  ASSERT_EQ(d.Colors.size(), 16u);
-  std::set<int> found;
-  for (uint32_t entry : d.Colors) {
-    for (int k = 0; k < 16; ++k) {
-      const int dr = int((entry >> 16) & 0xFF) - qRed(centres[k]);
-      const int dg = int((entry >> 8) & 0xFF) - qGreen(centres[k]);
-      const int db = int(entry & 0xFF) - qBlue(centres[k]);
-      if (std::abs(dr) <= 2 && std::abs(dg) <= 2 && std::abs(db) <= 2) found.insert(k);
-    }
-  }
-  EXPECT_EQ(found.size(), 16u);
-  GlobalFree(dib);
-}
-
-// A smooth picture of 4096 colours: each pixel takes its nearest entry, and the entries are
-// spread well enough that no pixel is far from its colour.
-TEST(IDDBtoDIB, MedianCutOfASmoothPictureStaysClose) {
-  QImage picture(64, 64, QImage::Format_RGB32);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
-  const HGLOBAL dib = DibOf(picture, 8);
-  const TDibContents d = ReadDib(dib);
-  ASSERT_EQ(d.Colors.size(), 256u);
-  double total = 0;
-  int worst = 0;
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      const uint32_t want = Rgb(picture.pixel(x, y));
-      const auto distance = [want](uint32_t e) {
-        int sum = 0;
-        for (int s : {16, 8, 0}) {
-          const int dd = int((e >> s) & 0xFF) - int((want >> s) & 0xFF);
-          sum += dd * dd;
-        }
-        return sum;
-      };
-      const uint32_t got = d.Colors[d.Indexes[y * 64 + x]];
-      int best = distance(got);
-      for (uint32_t e : d.Colors) ASSERT_GE(distance(e), best) << "not the nearest entry at " << x << "," << y;
-      total += best;
-      worst = std::max(worst, best);
-    }
-  // A table of 256 can do no better than 50 here: sixteen colours to an entry, four by four.
-  EXPECT_LT(total / 4096, 60.0) << "mean squared distance";
-  EXPECT_LT(worst, 400) << "largest squared distance";
-  GlobalFree(dib);
-}
-
-// ---- an_wtgifstreamdib --------------------------------------------------------------------------
-
-struct TFrameAnswer {
-  HGLOBAL Dib = 0;
-  uint16_t Left = 0, Top = 0, Width = 0, Height = 0;
-  uint8_t Disposal = 0, Interlace = 0, UserInput = 0, ControlSize = 0, OwnTable = 0, Transparent = 0;
-  uint8_t TransparentIndex = 0;
-  uint8_t Sorted = 0;
-  uint16_t Delay = 0;
-  int LastColorIndex = -1;  // -1: leave the library's default
-};
-
-struct TScript {
-  std::vector<TFrameAnswer> Frames;
-  std::vector<std::string> Comments;
-  size_t NextComment = 0;
-  std::vector<std::pair<int, int>> Calls;  // frame, request
-  int16_t FrameAnswer = 1;
-  bool Throw = false;
-  bool FillCommentBuffer = false;  // write the whole buffer, with no NUL
-};
-
-int16_t ScriptCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
-                       uint8_t* disposal, uint8_t* interlace, uint8_t* userInput, uint8_t* lastColorIndex,
-                       uint8_t* sortedTable, uint8_t* controlSize, uint8_t* ownTable, uint8_t* transparent, uint16_t* delay,
-                       uint8_t* transparentIndex, char* comment, int16_t frame, int16_t request, void* user) {
-  auto* s = static_cast<TScript*>(user);
-  s->Calls.emplace_back(frame, request);
-  if (s->Throw) throw std::runtime_error("thrown in the callback");
-  if (request >= 0) return 1;
-  if (s->FrameAnswer < 0) return s->FrameAnswer;
-  if (frame < 0 || frame >= static_cast<int>(s->Frames.size())) return -100;
-  const TFrameAnswer& f = s->Frames[frame];
-  *dib = f.Dib;
-  *left = f.Left;
-  *top = f.Top;
-  *width = f.Width;
-  *height = f.Height;
-  *disposal = f.Disposal;
-  *interlace = f.Interlace;
-  *userInput = f.UserInput;
-  if (f.LastColorIndex >= 0) *lastColorIndex = static_cast<uint8_t>(f.LastColorIndex);
-  *sortedTable = f.Sorted;
-  *controlSize = f.ControlSize;
-  *ownTable = f.OwnTable;
-  *transparent = f.Transparent;
-  *delay = f.Delay;
-  *transparentIndex = f.TransparentIndex;
-  if (request == kGifRequestFrameAndComment) {
-    if (s->FillCommentBuffer) {
-      std::memset(comment, 'c', kGifCommentBufferSize);
-    } else {
-      const std::string& text = s->Comments.at(s->NextComment);
-      std::memcpy(comment, text.c_str(), text.size() + 1);
-    }
-    ++s->NextComment;
-  }
-  return 1;
-}
-
-struct TCallArgs {
-  int32_t ScreenWidth = 0;
-  int32_t ScreenHeight = 0;
-  uint16_t Background = 0;
-  uint16_t Bits = 8;
-  int32_t LoopCount = 0;
-  int32_t Options = kGifOptionScreenTable;
-  const char* Coder = "unilzw";
-  int32_t Capacity = 1 << 20;
-};
-
-struct TEncoded {
-  int16_t Code = 0;
-  int32_t Size = 0;
-  std::vector<uint8_t> Bytes;
-  bool GuardIntact = true;
-};
-
-// Calls the library with a buffer of exactly the capacity, followed by guard bytes it must not touch.
-TEncoded Encode(TScript& script, const TCallArgs& a) {
-  constexpr int kGuard = 256;
-  std::vector<uint8_t> buffer(static_cast<size_t>(a.Capacity) + kGuard, 0xCD);
-  TEncoded e;
-  e.Size = a.Capacity;
-  e.Code = Library().Stream(buffer.data(), &e.Size, static_cast<int16_t>(script.Frames.size() - 1), a.ScreenWidth,
-                            a.ScreenHeight, a.Background, a.Bits, static_cast<int32_t>(script.Comments.size()),
-                            a.LoopCount, ScriptCallback, &script, a.Coder, a.Options);
-  for (int i = 0; i < kGuard; ++i) e.GuardIntact = e.GuardIntact && buffer[a.Capacity + i] == 0xCD;
-  if (e.Code >= 0 && e.Size >= 0 && e.Size <= a.Capacity) e.Bytes.assign(buffer.begin(), buffer.begin() + e.Size);
-  return e;
-}
 
 std::vector<uint8_t> Pattern(int width, int height, int colors, int seed = 0) {
   std::vector<uint8_t> p;
@@ -338,13 +53,9 @@ const std::vector<uint32_t> kFive = {0x102030, 0xFF0000, 0x00FF00, 0x0000FF, 0xF
 TEST_F(GifStream, OneFrameDecodesToTheSamePixels) {
   const std::vector<uint8_t> pixels = Pattern(20, 10, 5);
   AddFrame(20, 10, 8, kFive, pixels);
-  TCallArgs args;
-  args.ScreenWidth = 20;
-  args.ScreenHeight = 10;
+  TCallArgs args = OnScreen(20, 10);
   args.Background = 4;
-  const TEncoded e = Encode(FScript, args);
-  ASSERT_EQ(e.Code, kGifDone);
-  const TDecodedGif gif = DecodeGif(e.Bytes.data(), e.Bytes.size());
+  const auto [e, gif] = EncodeAndDecode(FScript, args);
   ASSERT_TRUE(gif.Ok) << gif.Error;
   EXPECT_EQ(gif.Signature, "GIF89a");
   EXPECT_EQ(gif.TrailingBytes, 0u);
@@ -364,8 +75,7 @@ TEST_F(GifStream, OneFrameDecodesToTheSamePixels) {
   EXPECT_EQ(FScript.Calls, (std::vector<std::pair<int, int>>{{0, 0}, {0, kGifRequestFrame}, {0, 100}}));
 
   FScript.Frames[0].Sorted = 1;
-  const TEncoded sorted = Encode(FScript, args);
-  EXPECT_TRUE(DecodeGif(sorted.Bytes.data(), sorted.Bytes.size()).ScreenTableSorted);
+  EXPECT_TRUE(EncodeAndDecode(FScript, args).Gif.ScreenTableSorted);
 }
 
 struct TLayoutCase {
@@ -386,13 +96,9 @@ TEST_P(GifLayouts, EveryDepthAndRowOrderDecodesTheSame) {
   const std::vector<uint8_t> pixels = Pattern(c.Width, c.Height, colors, 3);
   TFrameAnswer& f = AddFrame(c.Width, c.Height, c.Bits, table, pixels, c.TopDown);
   f.Interlace = c.Interlace;
-  TCallArgs args;
-  args.ScreenWidth = c.Width;
-  args.ScreenHeight = c.Height;
+  TCallArgs args = OnScreen(c.Width, c.Height);
   args.Bits = c.Bits;
-  const TEncoded e = Encode(FScript, args);
-  ASSERT_EQ(e.Code, kGifDone);
-  const TDecodedGif gif = DecodeGif(e.Bytes.data(), e.Bytes.size());
+  const auto [e, gif] = EncodeAndDecode(FScript, args);
   ASSERT_TRUE(gif.Ok) << gif.Error;
   ASSERT_EQ(gif.Frames.size(), 1u);
   EXPECT_EQ(gif.Frames[0].Interlaced, c.Interlace);
@@ -435,14 +141,10 @@ TEST_F(GifStream, FullTablesAndLongRunsReadBackUnchanged) {
     }
     pixels.resize(300 * 300);
     AddFrame(300, 300, bits, table, pixels);
-    TCallArgs args;
-    args.ScreenWidth = 300;
-    args.ScreenHeight = 300;
+    TCallArgs args = OnScreen(300, 300);
     args.Bits = bits;
     args.Capacity = 1 << 22;
-    const TEncoded e = Encode(FScript, args);
-    ASSERT_EQ(e.Code, kGifDone);
-    const TDecodedGif gif = DecodeGif(e.Bytes.data(), e.Bytes.size());
+    const auto [e, gif] = EncodeAndDecode(FScript, args);
     ASSERT_TRUE(gif.Ok) << gif.Error;
     EXPECT_EQ(gif.Frames[0].Indexes, pixels);
   }
@@ -475,13 +177,9 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
   third.Delay = 120;
   third.Interlace = 1;
   third.UserInput = 1;
-  TCallArgs args;
-  args.ScreenWidth = 30;
-  args.ScreenHeight = 20;
+  TCallArgs args = OnScreen(30, 20);
   args.LoopCount = 0;
-  const TEncoded e = Encode(FScript, args);
-  ASSERT_EQ(e.Code, kGifDone);
-  const TDecodedGif gif = DecodeGif(e.Bytes.data(), e.Bytes.size());
+  const auto [e, gif] = EncodeAndDecode(FScript, args);
   ASSERT_TRUE(gif.Ok) << gif.Error;
   EXPECT_EQ(gif.LoopCount, 0) << "repeats for ever";
   ASSERT_EQ(gif.Frames.size(), 3u);
@@ -536,9 +234,9 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
   // The same frames repeated three times: only the loop block changes.
   FScript.Calls.clear();
   args.LoopCount = 3;
-  const TEncoded thrice = Encode(FScript, args);
-  ASSERT_EQ(thrice.Code, kGifDone);
-  EXPECT_EQ(DecodeGif(thrice.Bytes.data(), thrice.Bytes.size()).LoopCount, 3);
+  const auto [thrice, looped] = EncodeAndDecode(FScript, args);
+  ASSERT_TRUE(looped.Ok) << looped.Error;
+  EXPECT_EQ(looped.LoopCount, 3);
   EXPECT_EQ(DecodeWithQt(thrice.Bytes.data(), thrice.Bytes.size()).LoopCount, 3);
 }
 
@@ -546,12 +244,8 @@ TEST_F(GifStream, CommentsComeBeforeTheFirstFrame) {
   AddFrame(4, 4, 8, kFive, Pattern(4, 4, 5));
   const std::string longText(300, 'L');  // more than one block of the format
   FScript.Comments = {"first\r\n", "", longText};
-  TCallArgs args;
-  args.ScreenWidth = 4;
-  args.ScreenHeight = 4;
-  const TEncoded e = Encode(FScript, args);
-  ASSERT_EQ(e.Code, kGifDone);
-  const TDecodedGif gif = DecodeGif(e.Bytes.data(), e.Bytes.size());
+  TCallArgs args = OnScreen(4, 4);
+  const auto [e, gif] = EncodeAndDecode(FScript, args);
   ASSERT_TRUE(gif.Ok) << gif.Error;
   EXPECT_EQ(gif.Comments, (std::vector<std::string>{"first\r\n", longText})) << "an empty comment makes no block";
   EXPECT_EQ(FScript.Calls, (std::vector<std::pair<int, int>>{{0, 0},
@@ -565,36 +259,27 @@ TEST_F(GifStream, CommentBufferIsNeverReadPastItsEnd) {
   AddFrame(4, 4, 8, kFive, Pattern(4, 4, 5));
   FScript.Comments = {""};
   FScript.FillCommentBuffer = true;  // every byte written, no NUL
-  TCallArgs args;
-  args.ScreenWidth = 4;
-  args.ScreenHeight = 4;
-  const TEncoded e = Encode(FScript, args);
-  ASSERT_EQ(e.Code, kGifDone);
-  const TDecodedGif gif = DecodeGif(e.Bytes.data(), e.Bytes.size());
+  TCallArgs args = OnScreen(4, 4);
+  const auto [e, gif] = EncodeAndDecode(FScript, args);
+  ASSERT_TRUE(gif.Ok) << gif.Error;
   ASSERT_EQ(gif.Comments.size(), 1u);
   EXPECT_EQ(gif.Comments[0], std::string(kGifCommentBufferSize - 1, 'c'));
 }
 
 TEST_F(GifStream, BackgroundOutsideTheTableIsWrittenAsZero) {
   AddFrame(4, 4, 8, kFive, Pattern(4, 4, 5));
-  TCallArgs args;
-  args.ScreenWidth = 4;
-  args.ScreenHeight = 4;
+  TCallArgs args = OnScreen(4, 4);
   args.Background = 0xFFFF;  // what a missing palette gives
-  const TEncoded e = Encode(FScript, args);
-  ASSERT_EQ(e.Code, kGifDone);
-  EXPECT_EQ(DecodeGif(e.Bytes.data(), e.Bytes.size()).Background, 0);
+  const TDecodedGif gif = EncodeAndDecode(FScript, args).Gif;
+  ASSERT_TRUE(gif.Ok) << gif.Error;
+  EXPECT_EQ(gif.Background, 0);
 }
 
 TEST_F(GifStream, WithoutTheScreenTableEveryFrameCarriesItsOwn) {
   AddFrame(4, 4, 8, kFive, Pattern(4, 4, 5));
-  TCallArgs args;
-  args.ScreenWidth = 4;
-  args.ScreenHeight = 4;
+  TCallArgs args = OnScreen(4, 4);
   args.Options = 0;
-  const TEncoded e = Encode(FScript, args);
-  ASSERT_EQ(e.Code, kGifDone);
-  const TDecodedGif gif = DecodeGif(e.Bytes.data(), e.Bytes.size());
+  const auto [e, gif] = EncodeAndDecode(FScript, args);
   ASSERT_TRUE(gif.Ok) << gif.Error;
   EXPECT_TRUE(gif.ScreenColors.empty());
   EXPECT_TRUE(gif.Frames.at(0).OwnTable);
@@ -648,18 +333,13 @@ TEST_F(GifStream, SameLookDrawsTransparentPixelsInTheColourShownWhereThatIsKnown
     last.ControlSize = 4;
     last.Transparent = 1;
     last.TransparentIndex = 2;
-    TCallArgs args;
-    args.ScreenWidth = 32;
-    args.ScreenHeight = 16;
-    const TEncoded plain = Encode(FScript, args);
+    TCallArgs args = OnScreen(32, 16);
+    const auto [plain, a] = EncodeAndDecode(FScript, args);
     args.Options = kGifOptionScreenTable | kGifOptionSameLook;
-    const TEncoded same = Encode(FScript, args);
-    ASSERT_EQ(plain.Code, kGifDone);
-    ASSERT_EQ(same.Code, kGifDone);
+    const auto [same, b] = EncodeAndDecode(FScript, args);
+    ASSERT_TRUE(a.Ok) << a.Error;
+    ASSERT_TRUE(b.Ok) << b.Error;
     EXPECT_TRUE(same.GuardIntact);
-    const TDecodedGif a = DecodeGif(plain.Bytes.data(), plain.Bytes.size());
-    const TDecodedGif b = DecodeGif(same.Bytes.data(), same.Bytes.size());
-    ASSERT_TRUE(a.Ok && b.Ok);
     EXPECT_EQ(a.Frames.back().Indexes, mixed) << "without the option every pixel is as given";
     if (c.Resolved) {
       EXPECT_EQ(b.Frames.back().Indexes, std::vector<uint8_t>(32 * 16, 0)) << "the colour shown below";
@@ -676,22 +356,16 @@ TEST_F(GifStream, SameLookKeepsNoPictureOfAScreenMuchLargerThanItsFrames) {
   TFrameAnswer& dot = AddFrame(1, 1, 8, kFive, {1});
   dot.Transparent = 1;
   dot.ControlSize = 4;
-  TCallArgs args;
-  args.ScreenWidth = 65535;
-  args.ScreenHeight = 65535;
+  TCallArgs args = OnScreen(65535, 65535);
   args.Options = kGifOptionScreenTable | kGifOptionSameLook;
-  const TEncoded e = Encode(FScript, args);
-  ASSERT_EQ(e.Code, kGifDone);
-  const TDecodedGif gif = DecodeGif(e.Bytes.data(), e.Bytes.size());
+  const auto [e, gif] = EncodeAndDecode(FScript, args);
   ASSERT_TRUE(gif.Ok) << gif.Error;
   EXPECT_EQ(gif.Width, 65535);
 }
 
 TEST_F(GifStream, TooSmallABufferGivesANegativeCodeAndNothingPastIt) {
   AddFrame(40, 30, 8, kFive, Pattern(40, 30, 5));
-  TCallArgs args;
-  args.ScreenWidth = 40;
-  args.ScreenHeight = 30;
+  TCallArgs args = OnScreen(40, 30);
   const TEncoded whole = Encode(FScript, args);
   ASSERT_EQ(whole.Code, kGifDone);
   const int32_t size = whole.Size;
@@ -722,9 +396,7 @@ class GifErrors : public GifStream, public testing::WithParamInterface<TErrorCas
 
 TEST_P(GifErrors, GiveTheirCodeAndNoBytes) {
   AddFrame(8, 8, 8, {0x000000, 0xFFFFFF, 0xFF0000}, Pattern(8, 8, 3));
-  TCallArgs args;
-  args.ScreenWidth = 8;
-  args.ScreenHeight = 8;
+  TCallArgs args = OnScreen(8, 8);
   GetParam().Change(FScript, args);
   const TEncoded e = Encode(FScript, args);
   EXPECT_EQ(e.Code, GetParam().Code);
@@ -761,9 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TErrorCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(GifStream, DamagedDibsAreRefused) {
-  TCallArgs args;
-  args.ScreenWidth = 8;
-  args.ScreenHeight = 8;
+  TCallArgs args = OnScreen(8, 8);
   struct TDamage {
     const char* Name;
     void (*Change)(TDibFields& f);
