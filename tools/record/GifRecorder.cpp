@@ -56,7 +56,7 @@ uint8_t TGifRecorder::NewIndexOf(QRgb color) {
   if (FColors.size() == kMaxColors) throw Exception("the pictures have more than 255 colours");
   const auto index = static_cast<uint8_t>(FColors.size());
   FIndexOf.Add(color, index);
-  FColors.push_back(color);
+  FColors.push_back(color | 0xFF000000u);
   return index;
 }
 

@@ -39,16 +39,10 @@ private:
   // The library never holds more than 256 colours, one of which the transparent index takes.
   static constexpr size_t kMaxColors = 255;
 
-  // The colour's index in the table, which learns a new colour at its end. A changed pixel mostly
-  // has the colour of the one before it, which answers without the hash.
+  // The colour's index in the table, which learns a new colour at its end.
   uint8_t IndexOf(QRgb color) {
-    color |= 0xFF000000u;  // by red, green and blue alone: the pictures are opaque
-    if (color == FLastColor) return FLastIndex;
-    const uint8_t* known = FIndexOf.Find(color);
-    const uint8_t index = known != nullptr ? *known : NewIndexOf(color);
-    FLastColor = color;
-    FLastIndex = index;
-    return index;
+    const uint8_t* index = FIndexOf.Find(color);  // by red, green and blue: the pictures are opaque
+    return index != nullptr ? *index : NewIndexOf(color);
   }
   uint8_t NewIndexOf(QRgb color);
   // A packed 8-bit DIB of FIndices (width x height) with the colours seen so far and one more
@@ -63,7 +57,5 @@ private:
   std::vector<uint8_t> FIndices;   // the changed rectangle's colour indices, row by row
   std::vector<QRgb> FColors;       // the colour table in order of first sight
   TColorHash<uint8_t> FIndexOf{kMaxColors};  // every colour of FColors
-  QRgb FLastColor = 0;                        // never a colour: IndexOf makes every colour opaque
-  uint8_t FLastIndex = 0;
   int64_t FListBytes = 0;
 };
