@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds from scratch and runs every test.
-#   ./scripts/test.sh             the plain build, in build/
+#   ./scripts/test.sh             the plain build, in build/, then the Windows builds (build-win64/,
+#                                 build-win32/) with their tests under Wine
 #   ./scripts/test.sh --sanitize  everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #                                 in build-sanitize/, and the whole suite run under them
 #   ./scripts/test.sh --fuzz      the libFuzzer harnesses of tests/fuzz built with clang in build-fuzz/,
@@ -59,9 +60,12 @@ if [ "$FUZZ" -eq 1 ]; then
     exit 1
   fi
 elif [ "$SANITIZE" -eq 0 ]; then
-  rm -rf build
+  rm -rf build build-win64 build-win32
   ./scripts/build.sh
   ctest --test-dir build --output-on-failure
+  # The same code base cross-built for Windows, its tests under Wine.
+  ./scripts/build-windows.sh
+  ./scripts/test-windows.sh
 else
   rm -rf build-sanitize
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWHIRLIX_SANITIZE=ON \

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(RtlMath, ValuesBeyondSixtyFourBitsAreInvalid) {
 TEST(RtlMath, DegToRadWorksInExtended) {
   EXPECT_EQ(DegToRad(0.0L), 0.0L);
   EXPECT_EQ(DegToRad(180.0L), 180.0L * kPiOn180);
-  EXPECT_NEAR(static_cast<double>(DegToRad(180.0L)), M_PI, 1e-15);
+  EXPECT_NEAR(static_cast<double>(DegToRad(180.0L)), std::numbers::pi, 1e-15);
   // The constant is pi/180 to the last bit of the extended type, not a double widened.
   EXPECT_NE(kPiOn180, static_cast<long double>(static_cast<double>(kPiOn180)));
   EXPECT_LT(std::fabs(std::sin(DegToRad(180.0L))), 1e-18L);

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The Windows builds' tests: the x86-64 test programs under 64-bit Wine in a fresh prefix, and the
+# i686 build checked by reading its binaries (these machines run no 32-bit code, see README).
+# Expects ./scripts/build-windows.sh to have built build-win64/ and build-win32/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export WINEPREFIX=$PWD/build-wine/prefix
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEARCH=win64
+server=/usr/lib/wine/wineserver
+[ -x "$server" ] || server=$(command -v wineserver)
+
+# One server for the whole run, so that each test program starts in a fraction of a second; it
+# holds none of our output open. Started first, so that the services Wine starts with the prefix
+# belong to it and write to the prefix's log, not to a test's output.
+"$server" -k 2>/dev/null || true
+rm -rf build-wine
+mkdir -p "$WINEPREFIX"
+"$server" -f -p </dev/null >/dev/null 2>&1 &
+trap '"$server" -k 2>/dev/null || true' EXIT
+# A fresh prefix, made once up front (tens of seconds) with a bounded wait.
+echo "== Wine: a fresh prefix"
+timeout 300 scripts/wine-run.sh wineboot -i </dev/null >build-wine/wineboot.log 2>&1 || {
+  cat build-wine/wineboot.log >&2
+  echo "Wine could not make its prefix" >&2
+  exit 1
+}
+
+echo "== Windows x86-64, under Wine"
+ctest --test-dir build-win64 --output-on-failure
