@@ -1,11 +1,7 @@
 #include "Application.h"
 
-#include <QCoreApplication>
-
 #include <cstdio>
 #include <utility>
-
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TApplication::HandleException(const std::exception& error) {
   if (FOnException) FOnException(error);
