@@ -6,6 +6,7 @@
 namespace {
 
 using TArgs = std::vector<std::string>;
+using namespace std::string_literals;
 
 TEST(RecordOptions, DefaultsAreTheWindowsPictureAndOneTurn) {
   const TParsedOptions p = ParseRecordOptions({});
@@ -82,12 +83,18 @@ TEST(RecordOptions, WrongArgumentsAreRefusedWithAOneLineMessage) {
       {{"--quiet=yes"}, "takes no value"},
       {{"--dump-frames", ""}, "empty"},
       {{"--trace="}, "empty"},
+      // Control characters in a quoted argument are written out: the message stays one line.
+      {{"--bad\nname"}, "unknown option '--bad\\nname'"},
+      {{"a\r\tb"}, "unexpected argument 'a\\r\\tb'"},
+      {{"--frames", std::string("1\0\x1b", 3)}, "not '1\\x00\\x1b'"},
+      {{"-o"s + "\x7f"}, "unknown option '-o\\x7f'"},
   };
   for (const TRefusal& c : cases) {
     const TParsedOptions p = ParseRecordOptions(c.Args);
     EXPECT_FALSE(p.Options) << c.Args.front();
     EXPECT_NE(p.Error.find(c.Says), std::string::npos) << "got: " << p.Error;
     EXPECT_EQ(p.Error.find('\n'), std::string::npos) << p.Error;
+    EXPECT_EQ(p.Error.find('\r'), std::string::npos) << p.Error;
   }
 }
 

@@ -35,14 +35,6 @@ UNSTEERED bool HasLineBreak(const std::string& text) {
   return text.find('\n') != std::string::npos || text.find('\r') != std::string::npos;
 }
 
-// Whether any argument holds a line break: a message that quotes it holds one too, an open fault
-// of the parser (regressions/RecordOptions_fuzz/); FUZZ_OPEN_FAULTS=1 checks those messages too.
-UNSTEERED bool AnyLineBreak(const std::vector<std::string>& args) {
-  for (const std::string& a : args)
-    if (HasLineBreak(a)) return true;
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FUZZ_CHECK(parsed.Options.has_value() != !parsed.Error.empty());
   if (!parsed.Options) {
-    static const bool openFaults = std::getenv("FUZZ_OPEN_FAULTS") != nullptr;
-    if (openFaults || !AnyLineBreak(args)) FUZZ_CHECK(!HasLineBreak(parsed.Error));
-    FUZZ_CHECK(parsed.Error.size() <= size + kMessageWords);
+    FUZZ_CHECK(!HasLineBreak(parsed.Error));
+    // A quoted control character is written out in at most four characters.
+    FUZZ_CHECK(parsed.Error.size() <= 4 * size + kMessageWords);
     return 0;
   }
   const TRecordOptions& o = *parsed.Options;

@@ -450,8 +450,8 @@ def recordoptions_seeds():
     write(h, "stray-argument", arguments("out.gif"))
     write(h, "signed-number", arguments("-n", "+5"))
 
-    # Open fault: an argument with a line break, quoted as it is in the message.
-    write_regression(h, "line-break-in-an-unknown-option", arguments("-o", "a.gif", "--colour\nred"))
+    # An argument with a line break: the message writes it out and stays one line.
+    write(h, "line-break-in-an-unknown-option", arguments("-o", "a.gif", "--colour\nred"))
 
 
 if __name__ == "__main__":
