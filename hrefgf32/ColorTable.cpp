@@ -16,21 +16,18 @@ struct TCount {
 // Every distinct colour with its number of pixels, in the order of the hash's slots: the median
 // cut's choices among equal values follow the order it is given, and this one is what it has been.
 std::vector<TCount> Histogram(const uint32_t* pixels, size_t count) {
-  TColorHash<uint32_t> indexOf(256);
-  std::vector<TCount> counts;
+  TColorHash<uint64_t> pixelsOf(256);
   for (size_t i = 0; i < count; ++i) {
     const uint32_t rgb = pixels[i] & 0x00FFFFFFu;
-    const uint32_t* index = indexOf.Find(rgb);
-    if (index != nullptr) {
-      ++counts[*index].Pixels;
-    } else {
-      indexOf.Add(rgb, static_cast<uint32_t>(counts.size()));
-      counts.push_back(TCount{rgb, 1});
-    }
+    uint64_t* n = pixelsOf.Find(rgb);
+    if (n != nullptr)
+      ++*n;
+    else
+      pixelsOf.Add(rgb, 1);
   }
   std::vector<TCount> histogram;
-  histogram.reserve(counts.size());
-  indexOf.ForEach([&](uint32_t, uint32_t index) { histogram.push_back(counts[index]); });
+  histogram.reserve(pixelsOf.Size());
+  pixelsOf.ForEach([&](uint32_t rgb, uint64_t n) { histogram.push_back(TCount{rgb, n}); });
   return histogram;
 }
 

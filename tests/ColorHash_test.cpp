@@ -1,5 +1,5 @@
-// The hash of colours to indices that the GIF library and the recorder look colours up in:
-// colours that start at the same slot, a table that grows, and the key that marks a free slot.
+// The hash of colours that the GIF library and the recorder look colours up in: colours that start
+// at the same slot, a table that grows, values changed in place, and the key that marks a free slot.
 #include "ColorHash.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +86,26 @@ TEST(ColorHash, GrowsPastHalfFullAndKeepsEveryColour) {
     ++seen[index];
   });
   EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<ptrdiff_t>(kCount));
+}
+
+// The median cut's histogram counts each colour's pixels in its value, through the table's growth.
+TEST(ColorHash, ValuesCountInPlace) {
+  TColorHash<uint64_t> pixelsOf(1);
+  for (uint32_t i = 0; i < 3000; ++i) {
+    const uint32_t rgb = (i % 100) * 0x030507u;  // 100 colours, 30 pixels each
+    uint64_t* n = pixelsOf.Find(rgb);
+    if (n != nullptr)
+      ++*n;
+    else
+      pixelsOf.Add(rgb, 1);
+  }
+  EXPECT_EQ(pixelsOf.Size(), 100u);
+  size_t colours = 0;
+  pixelsOf.ForEach([&](uint32_t, uint64_t n) {
+    EXPECT_EQ(n, 30u);
+    ++colours;
+  });
+  EXPECT_EQ(colours, 100u);
 }
 
 TEST(ColorHash, AWholeTableOf256Entries) {
