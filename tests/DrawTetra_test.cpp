@@ -2,6 +2,7 @@
 #include "DrawTetra.h"
 
 #include "EngineFakes.h"
+#include "MessageLoop.h"
 #include "RecordingCanvas.h"
 #include "TetraProbe.h"
 
@@ -9,9 +10,6 @@
 #include "Random.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QTest>
 
 #include <array>
 #include <atomic>
@@ -211,7 +209,7 @@ TEST_F(DrawTetraTest, AFrameDuringAChangeIsSkippedWhole) {
 
   // The tick around it still runs all its other steps.
   bool handled = false;
-  QMetaObject::invokeMethod(qApp, [&] { handled = true; }, Qt::QueuedConnection);
+  PostToMessageLoop([&] { handled = true; });
   Tetra->TimerTick(Tetra->Timer());
   EXPECT_TRUE(handled);
   EXPECT_TRUE(Tetra->Timer()->Enabled());
@@ -742,7 +740,7 @@ TEST_F(DrawTetraTest, PauseHandledInsideATickHolds) {
     SCOPED_TRACE(c.Spaces);
     Make(4, 0, 0);
     for (int i = 0; i < c.Spaces; ++i)
-      QMetaObject::invokeMethod(qApp, [this] { Tetra->KeyCommand(' '); }, Qt::QueuedConnection);
+      PostToMessageLoop([this] { Tetra->KeyCommand(' '); });
     Tetra->TimerTick(Tetra->Timer());
     EXPECT_EQ(Tetra->Timer()->Enabled(), c.RunningAfter);
   }
@@ -762,12 +760,12 @@ TEST_F(DrawTetraTest, PauseDuringARealFrameStopsTheAnimation) {
     }
   } canvas;
   TTetra tetra(&Form, &Box, &canvas, kSizeDivisor, 0, 0);
-  canvas.OnText = [&] { QMetaObject::invokeMethod(qApp, [&] { tetra.KeyCommand(' '); }, Qt::QueuedConnection); };
-  QTest::qWait(600);  // time for several ticks, were it still running
+  canvas.OnText = [&] { PostToMessageLoop([&] { tetra.KeyCommand(' '); }); };
+  ProcessMessagesFor(600);  // time for several ticks, were it still running
   EXPECT_EQ(canvas.Of(TCanvasCall::FillRect).size(), 1u);
   EXPECT_FALSE(tetra.Timer()->Enabled());
   tetra.KeyCommand(' ');
-  EXPECT_TRUE(QTest::qWaitFor([&] { return canvas.Of(TCanvasCall::FillRect).size() >= 2; }, 2000));
+  EXPECT_TRUE(ProcessMessagesUntil([&] { return canvas.Of(TCanvasCall::FillRect).size() >= 2; }, 2000));
   tetra.Timer()->SetEnabled(false);
 }
 

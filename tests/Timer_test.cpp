@@ -3,10 +3,9 @@
 
 #include "Application.h"
 #include "Errors.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
-
-#include <QTest>
 
 #include <memory>
 #include <string>
@@ -24,14 +23,14 @@ TEST(Timer, FiresWithItselfAsSenderWhileEnabled) {
     sender = s;
   });
   EXPECT_TRUE(timer.Enabled());  // a new timer runs
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
+  ASSERT_TRUE(ProcessMessagesUntil([&] { return ticks >= 2; }, 2000));
   EXPECT_EQ(sender, &timer);
   timer.SetEnabled(false);
   const int stopped = ticks;
-  QTest::qWait(60);
+  ProcessMessagesFor(60);
   EXPECT_EQ(ticks, stopped);
   timer.SetEnabled(true);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > stopped; }, 2000));
+  EXPECT_TRUE(ProcessMessagesUntil([&] { return ticks > stopped; }, 2000));
 }
 
 TEST(Timer, AnOwnerTakesItsTimerAlong) {
@@ -47,7 +46,7 @@ TEST(Timer, NothingFiresWithoutAHandlerOrInterval) {
   timer.SetInterval(0);
   int ticks = 0;
   timer.SetOnTimer([&](TObject*) { ++ticks; });
-  QTest::qWait(30);
+  ProcessMessagesFor(30);
   EXPECT_EQ(ticks, 0);
 }
 
@@ -64,7 +63,7 @@ TEST(Timer, AnErrorInTheHandlerGoesToTheApplication) {
     timer.SetEnabled(false);
     throw ERangeError();
   });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 2000));
+  EXPECT_TRUE(ProcessMessagesUntil([&] { return !shown.empty(); }, 2000));
   Application().SetOnException(nullptr);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "Range check error");

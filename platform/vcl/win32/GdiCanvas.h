@@ -1,0 +1,32 @@
+// A canvas over a device context of the drawing system, in practice a memory context holding the
+// drawing surface's DIB section: lines in a black 1-pixel pen, text in the window's face
+// ("MS Shell Dlg 2", 8 point) without antialiasing, so a frame keeps its few exact colours.
+// The context is borrowed and must outlive the canvas; the pen and font are the canvas's own.
+#pragma once
+
+#include "Canvas.h"
+
+#include <windows.h>
+
+class TGdiCanvas : public TCanvas {
+public:
+  explicit TGdiCanvas(HDC dc);
+  ~TGdiCanvas() override;
+  TGdiCanvas(const TGdiCanvas&) = delete;
+  TGdiCanvas& operator=(const TGdiCanvas&) = delete;
+
+  void MoveTo(int32_t x, int32_t y) override;
+  void LineTo(int32_t x, int32_t y) override;
+  void TextOut(int32_t x, int32_t y, std::string_view text) override;
+  void FillRect(const TRect& rect) override;
+
+  // The window's text face: 11 pixels high (8 point at 96 pixels per inch), not antialiased.
+  static HFONT NewDefaultFont(bool underline);
+
+private:
+  HDC FDC;
+  HPEN FPen;
+  HFONT FFont;
+  HGDIOBJ FOldPen;
+  HGDIOBJ FOldFont;
+};
