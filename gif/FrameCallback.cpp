@@ -19,7 +19,7 @@ size_t FittingLength(const std::string& text) {
 
 }  // namespace
 
-int16_t ILBMP2GIF::FrameCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
+int16_t ILBMP2GIF::FrameCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
                                  uint8_t* setting1, uint8_t* optionB, uint8_t* userInput, uint8_t* lastColorIndex,
                                  uint8_t* sortedTable, uint8_t* setting2, uint8_t* ownTable, uint8_t* optionA,
                                  uint16_t* setting3, uint8_t* colorIndex, char* comment, int16_t frame,
@@ -65,7 +65,7 @@ int16_t ILBMP2GIF::FrameCallback(uint32_t* dib, uint16_t* left, uint16_t* top, u
   return 1;
 }
 
-extern "C" int16_t HREFGF32_CDECL GifCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width,
+extern "C" int16_t HREFGF32_CDECL GifCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top, uint16_t* width,
                                              uint16_t* height, uint8_t* setting1, uint8_t* optionB,
                                              uint8_t* userInput, uint8_t* lastColorIndex, uint8_t* sortedTable,
                                              uint8_t* setting2, uint8_t* ownTable, uint8_t* optionA,

@@ -149,7 +149,7 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
   TModuleRelease library;
   void* proc = nullptr;
   if (!LoadDllProc(library.Module, kGifLibrary, "an_wtgifstreamdib", proc)) {
-    FOutcome = library.Module < 32 ? TGifOutcome::NoLibrary : TGifOutcome::NoExport;
+    FOutcome = ModuleLoaded(library.Module) ? TGifOutcome::NoExport : TGifOutcome::NoLibrary;
     return;
   }
   const auto encode = reinterpret_cast<THrefGifStream>(proc);

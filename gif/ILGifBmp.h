@@ -13,9 +13,8 @@
 #include "StringList.h"
 #include "hrefgf32.h"
 
-#include <QObject>
-
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,10 +22,15 @@
 
 inline constexpr char kGifLibrary[] = "hrefgf32.dll";
 
-// Loads the library (by its bare name, from the program's folder) and looks up one export.
-// The module handle is stored whatever it is, and the caller frees it on every path; true when
-// both the library and the export were found. Names are cut to 255 characters.
+// Loads the library (by its bare name, from the program's folder only: never from the current
+// folder or a search path) and looks up one export. The module handle is stored whatever it is,
+// and the caller frees it on every path; true when both the library and the export were found.
+// Names are cut to 255 characters.
 bool LoadDllProc(HMODULE& module, const std::string& libraryName, const std::string& procName, void*& proc);
+// Whether a module handle LoadDllProc stored stands for a loaded library.
+bool ModuleLoaded(HMODULE module);
+// The file LoadDllProc loads for a bare library name: the name in the program's own folder.
+std::filesystem::path ProgramFilePath(const std::string& fileName);
 
 // One packed DIB (header, colour table, pixels in one global memory block, held locked once) and a
 // palette for it. The DIB's fields are read at fixed offsets: the colour table always starts at 40.
@@ -156,7 +160,7 @@ public:
 
   // The answer to the library's callback: progress reports go to OnProgress, frame queries are
   // answered from the frame records. 1, or -100 for a frame index outside the frames.
-  int16_t FrameCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
+  int16_t FrameCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
                         uint8_t* setting1, uint8_t* optionB, uint8_t* userInput, uint8_t* lastColorIndex,
                         uint8_t* sortedTable, uint8_t* setting2, uint8_t* ownTable, uint8_t* optionA,
                         uint16_t* setting3, uint8_t* colorIndex, char* comment, int16_t frame, int16_t request);
@@ -194,7 +198,7 @@ private:
 // The callback handed to the library: answers through FrameCallback of the component in user.
 // An error raised while answering is kept for the component's outcome and answered with
 // kCallbackFailed, so it never unwinds through the library.
-extern "C" int16_t HREFGF32_CDECL GifCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width,
+extern "C" int16_t HREFGF32_CDECL GifCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top, uint16_t* width,
                                              uint16_t* height, uint8_t* setting1, uint8_t* optionB,
                                              uint8_t* userInput, uint8_t* lastColorIndex, uint8_t* sortedTable,
                                              uint8_t* setting2, uint8_t* ownTable, uint8_t* optionA,

@@ -28,11 +28,11 @@ public:
   TGlobalBlock() = default;
   explicit TGlobalBlock(HGLOBAL handle) noexcept : FHandle(handle) {}
   ~TGlobalBlock() { Free(); }
-  TGlobalBlock(TGlobalBlock&& other) noexcept : FHandle(std::exchange(other.FHandle, 0)) {}
+  TGlobalBlock(TGlobalBlock&& other) noexcept : FHandle(std::exchange(other.FHandle, HGLOBAL{})) {}
   TGlobalBlock& operator=(TGlobalBlock&& other) noexcept {
     if (this != &other) {
       Free();
-      FHandle = std::exchange(other.FHandle, 0);
+      FHandle = std::exchange(other.FHandle, HGLOBAL{});
     }
     return *this;
   }

@@ -16,7 +16,7 @@ std::string Failed(const std::string& fileName, const std::string& why) {
 
 bool LibraryFileIsThere() {
   std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(ProgramFolder()) / kGifLibrary, error);
+  return std::filesystem::exists(ProgramFilePath(kGifLibrary), error);
 }
 
 bool LibraryHasExport(const char* name) {
@@ -38,7 +38,11 @@ std::string WhyItFailed(const ILBMP2GIF& gif) {
 
 }  // namespace
 
+#ifdef _WIN32
+std::string WriteGifSnapshot(HBITMAP picture, const std::string& fileName) {
+#else
 std::string WriteGifSnapshot(const QImage& picture, const std::string& fileName) {
+#endif
   // Freed in the reverse order: the stream, the bitmap, then the component.
   ILBMP2GIF gif(nullptr);
   TBitmap bitmap;

@@ -9,6 +9,7 @@
 #include "Gdi.h"
 #include "Memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -40,17 +41,25 @@ public:
     if (FDC.Get() == 0 || GetDIBits(FDC.Get(), bitmap, 0, 0, nullptr, &FInfo, DIB_RGB_COLORS) == 0) return;
     FWidth = FInfo.bmiHeader.biWidth;
     FHeight = FInfo.bmiHeader.biHeight < 0 ? -FInfo.bmiHeader.biHeight : FInfo.bmiHeader.biHeight;
-    FInfo.bmiHeader.biHeight = -FHeight;
+    // Asked for bottom-up: where the rows' numbers start is then the same on every system (for a
+    // top-down request Windows counts them from the bottom, our Linux layer from the top).
+    FInfo.bmiHeader.biHeight = FHeight;
     FInfo.bmiHeader.biBitCount = 32;
     FInfo.bmiHeader.biCompression = BI_RGB;
   }
   bool Valid() const { return FWidth >= 1 && FHeight >= 1 && FWidth <= 65535 && FHeight <= 65535; }
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }
-  // Rows first.. first + rows - 1 into pixels; false when the bitmap would not give them.
+  // Rows first.. first + rows - 1 (from the top) into pixels, top-down; false when the bitmap would
+  // not give them. They come bottom-up, numbered from the bottom, and are turned round in place.
   bool Read(int32_t first, int32_t rows, uint32_t* pixels) {
-    return GetDIBits(FDC.Get(), FBitmap, static_cast<UINT>(first), static_cast<UINT>(rows), pixels, &FInfo,
-                     DIB_RGB_COLORS) == rows;
+    const auto start = static_cast<UINT>(FHeight - first - rows);
+    if (GetDIBits(FDC.Get(), FBitmap, start, static_cast<UINT>(rows), pixels, &FInfo, DIB_RGB_COLORS) != rows)
+      return false;
+    const auto width = static_cast<size_t>(FWidth);
+    for (int32_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
+      std::swap_ranges(pixels + top * width, pixels + (top + 1) * width, pixels + bottom * width);
+    return true;
   }
 
 private:
@@ -215,7 +224,7 @@ HGLOBAL DibFromBitmap(HBITMAP bitmap, HPALETTE palette, int32_t bits) {
 
 }  // namespace
 
-uint32_t IDDBtoDIB(uint32_t bitmap, uint32_t palette, int32_t bits) {
+THrefGlobal IDDBtoDIB(THrefBitmap bitmap, THrefPalette palette, int32_t bits) {
   try {
     return DibFromBitmap(bitmap, palette, bits);
   } catch (...) {  // out of memory, mostly: the caller gets no block

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-TLockedDib::TLockedDib(uint32_t block) : FBlock(block) {
+TLockedDib::TLockedDib(THrefGlobal block) : FBlock(block) {
   if (block != 0) FData = static_cast<const uint8_t*>(GlobalLock(block));
   FValid = FData != nullptr && Read();
 }

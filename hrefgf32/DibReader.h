@@ -3,6 +3,8 @@
 // read, so a damaged block gives an error, never a read past its end.
 #pragma once
 
+#include "hrefgf32.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,7 +12,7 @@
 class TLockedDib {
 public:
   // Locks the block for as long as the reader lives; Valid() tells whether it is a DIB we can read.
-  explicit TLockedDib(uint32_t block);
+  explicit TLockedDib(THrefGlobal block);
   ~TLockedDib();
   TLockedDib(const TLockedDib&) = delete;
   TLockedDib& operator=(const TLockedDib&) = delete;
@@ -27,7 +29,7 @@ public:
 private:
   bool Read();
 
-  uint32_t FBlock;
+  THrefGlobal FBlock;
   const uint8_t* FData = nullptr;
   bool FValid = false;
   int32_t FWidth = 0;

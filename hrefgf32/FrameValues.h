@@ -4,13 +4,14 @@
 #pragma once
 
 #include "GraphicControl.h"
+#include "hrefgf32.h"
 
 #include <cstdint>
 #include <optional>
 
 // The callback's slots, each set to the library's default before it is asked.
 struct TFrameValues {
-  uint32_t Dib = 0;
+  THrefGlobal Dib{};
   uint16_t Left = 0;
   uint16_t Top = 0;
   uint16_t Width = 0;
@@ -28,7 +29,7 @@ struct TFrameValues {
 };
 
 struct TFrame {
-  uint32_t Dib = 0;
+  THrefGlobal Dib{};
   uint16_t Left = 0;
   uint16_t Top = 0;
   uint16_t Width = 0;

@@ -14,13 +14,38 @@
 
 #include <stdint.h>
 
+/* The calling conventions: on i686 the entry points use the standard Windows one (__stdcall: the
+ * callee removes its arguments, 12 bytes for IDDBtoDIB and 52 for an_wtgifstreamdib, one 32-bit
+ * slot an argument) and the callback the C one (__cdecl). x86-64 has one convention only.
+ * On Windows hrefgf32.def exports the two entry points under their plain names; elsewhere only
+ * they are visible. */
+#if defined(_WIN32)
+#define HREFGF32_EXPORT
+#else
 #define HREFGF32_EXPORT __attribute__((visibility("default")))
+#endif
 #if defined(__i386__)
 #define HREFGF32_STDCALL __attribute__((stdcall))
 #define HREFGF32_CDECL __attribute__((cdecl))
 #else
 #define HREFGF32_STDCALL
 #define HREFGF32_CDECL
+#endif
+
+/* The handles the library is given and gives back. On Windows they are the system's own: on i686
+ * each fills a 32-bit slot, as the arguments have always been; on x86-64 they are 64-bit, in the
+ * same order and with the same meaning (declared as <windows.h> declares them, which this header
+ * does not include). On Linux they are the platform layer's 32-bit handles. */
+#if defined(_WIN32)
+struct HBITMAP__;
+struct HPALETTE__;
+typedef struct HBITMAP__* THrefBitmap;   /* HBITMAP */
+typedef struct HPALETTE__* THrefPalette; /* HPALETTE */
+typedef void* THrefGlobal;               /* HGLOBAL: a global memory block */
+#else
+typedef uint32_t THrefBitmap;
+typedef uint32_t THrefPalette;
+typedef uint32_t THrefGlobal;
 #endif
 
 #ifdef __cplusplus
@@ -38,7 +63,7 @@ extern "C" {
  * dithering). biClrUsed gives the table's entries and biSizeImage the bytes of the pixel rows.
  * Gives a new movable global memory block, unlocked, that the caller frees; 0 on any failure
  * (no bitmap, bits neither 4 nor 8, no memory). */
-typedef uint32_t (HREFGF32_STDCALL *THrefDibFromBitmap)(uint32_t bitmap, uint32_t palette, int32_t bits);
+typedef THrefGlobal (HREFGF32_STDCALL *THrefDibFromBitmap)(THrefBitmap bitmap, THrefPalette palette, int32_t bits);
 
 /* ---- an_wtgifstreamdib: the callback -----------------------------------------------------------
  * The library calls back on the calling thread and only while an_wtgifstreamdib runs.
@@ -84,7 +109,7 @@ typedef uint32_t (HREFGF32_STDCALL *THrefDibFromBitmap)(uint32_t bitmap, uint32_
  * next frame is drawn over it or 2 when its area is to be cleared first; a frame with other
  * colours than frame 0 gets its own table by itself. */
 typedef int16_t (HREFGF32_CDECL *THrefGifCallback)(
-    uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height, uint8_t* disposal,
+    THrefGlobal* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height, uint8_t* disposal,
     uint8_t* interlace, uint8_t* userInput, uint8_t* lastColorIndex, uint8_t* sortedTable, uint8_t* controlSize,
     uint8_t* ownTable, uint8_t* transparent, uint16_t* delay, uint8_t* transparentIndex, char* comment,
     int16_t frame, int16_t request, void* user);
@@ -148,7 +173,7 @@ enum {
   kGifErrorInternal = -9     /* anything else that went wrong inside the library */
 };
 
-HREFGF32_EXPORT HREFGF32_STDCALL uint32_t IDDBtoDIB(uint32_t bitmap, uint32_t palette, int32_t bits);
+HREFGF32_EXPORT HREFGF32_STDCALL THrefGlobal IDDBtoDIB(THrefBitmap bitmap, THrefPalette palette, int32_t bits);
 HREFGF32_EXPORT HREFGF32_STDCALL int16_t an_wtgifstreamdib(void* buffer, int32_t* size, int16_t lastFrame,
                                                            int32_t screenWidth, int32_t screenHeight,
                                                            uint16_t background, uint16_t bitsPerPixel,

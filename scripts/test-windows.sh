@@ -28,3 +28,6 @@ timeout 300 scripts/wine-run.sh wineboot -i </dev/null >build-wine/wineboot.log 
 
 echo "== Windows x86-64, under Wine"
 ctest --test-dir build-win64 --output-on-failure
+
+echo "== The GIF library's i686 and x86-64 DLLs, read"
+tests/windows/dll_exports_static.sh build-win32/bin/hrefgf32.dll build-win64/bin/hrefgf32.dll

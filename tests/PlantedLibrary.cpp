@@ -15,7 +15,7 @@ __attribute__((constructor)) void LeaveMark() {
 
 }  // namespace
 
-uint32_t IDDBtoDIB(uint32_t, uint32_t, int32_t) { return 0; }
+THrefGlobal IDDBtoDIB(THrefBitmap, THrefPalette, int32_t) { return THrefGlobal{}; }
 
 int16_t an_wtgifstreamdib(void* buffer, int32_t* size, int16_t, int32_t, int32_t, uint16_t, uint16_t, int32_t,
                           int32_t, THrefGifCallback, void*, const char*, int32_t) {

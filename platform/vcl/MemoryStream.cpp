@@ -1,4 +1,27 @@
+// TMemoryStream: the bytes in memory on both systems, and saving on POSIX systems (Windows' own
+// saving is in win32/MemoryStream.cpp).
 #include "MemoryStream.h"
+
+#include <cstring>
+
+EFCreateError::EFCreateError(const std::string& fileName, const std::string& reason)
+    : Exception("Cannot create file \"" + fileName + "\". " + reason) {}
+
+int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
+  if (buffer == nullptr || count < 1) return 0;
+  const auto end = static_cast<size_t>(FPosition) + static_cast<size_t>(count);
+  if (end > FBytes.size()) FBytes.resize(end);
+  std::memcpy(FBytes.data() + FPosition, buffer, static_cast<size_t>(count));
+  FPosition = static_cast<int64_t>(end);
+  return count;
+}
+
+void TMemoryStream::Clear() {
+  FBytes.clear();
+  FPosition = 0;
+}
+
+#ifndef _WIN32
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,23 +83,6 @@ int WriteAll(int fd, const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-EFCreateError::EFCreateError(const std::string& fileName, const std::string& reason)
-    : Exception("Cannot create file \"" + fileName + "\". " + reason) {}
-
-int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
-  if (buffer == nullptr || count < 1) return 0;
-  const auto end = static_cast<size_t>(FPosition) + static_cast<size_t>(count);
-  if (end > FBytes.size()) FBytes.resize(end);
-  std::memcpy(FBytes.data() + FPosition, buffer, static_cast<size_t>(count));
-  FPosition = static_cast<int64_t>(end);
-  return count;
-}
-
-void TMemoryStream::Clear() {
-  FBytes.clear();
-  FPosition = 0;
-}
-
 void TMemoryStream::SaveToFile(const std::string& fileName) const {
   if (fileName.empty()) throw EFCreateError(fileName, SystemText(ENOENT));
   const std::string target = TargetOf(fileName);
@@ -105,3 +111,5 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
     throw EFCreateError(fileName, SystemText(error));
   }
 }
+
+#endif

@@ -32,7 +32,8 @@ public:
   // the file is left as it was and nothing is left beside it. The message gives the system's
   // reason ("No space left on device", "File too large" ...). A symbolic link is followed to the
   // file it names, whose permissions the new file keeps; a folder, a file we may not write to, or a
-  // link to no file is refused.
+  // link to no file is refused. On Windows the name is UTF-8, the new file takes the old one's
+  // place with MoveFileExW, and the reason is the system's own words (FormatMessage).
   void SaveToFile(const std::string& fileName) const;
 
 private:
