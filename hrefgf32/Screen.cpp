@@ -95,22 +95,26 @@ void TScreen::Save(const TFrame& frame) {
 
 void TScreen::Draw(const TFrame& frame, const TColorTable& table, const TFramePixels& pixels) {
   const uint8_t* value = pixels.Indexes().data();
-  const std::optional<uint8_t> transparent = frame.Control.TransparentIndex;
-  const auto draw = [&](uint8_t index) { return !transparent || index != *transparent; };
+  const uint32_t* colors = table.Colors.data();
+  // The value of the pixels that leave the screen as it is; 256, which no pixel has, for none.
+  const int unchanged = frame.Control.TransparentIndex ? *frame.Control.TransparentIndex : 256;
+  // Mixed pixels, transparent among them as often as not, each chosen without a branch.
+  const auto drawOne = [&](uint32_t* shown, uint8_t index) {
+    const uint32_t keep = 0u - static_cast<uint32_t>(index == unchanged);
+    *shown = (colors[index] & ~keep) | (*shown & keep);
+  };
   for (const uint32_t y : pixels.RowOf()) {
     uint32_t* shown = Row(static_cast<int32_t>(frame.Top + y)) + frame.Left;
     size_t x = 0;
     // Eight pixels of one value at a time, the common case.
     for (; x + 8 <= frame.Width; x += 8) {
       if (Load8(value + x) == kEveryByte * value[x]) {
-        if (draw(value[x])) std::fill_n(shown + x, 8, table.Colors[value[x]]);
+        if (value[x] != unchanged) std::fill_n(shown + x, 8, colors[value[x]]);
         continue;
       }
-      for (size_t k = x; k < x + 8; ++k)
-        if (draw(value[k])) shown[k] = table.Colors[value[k]];
+      for (size_t k = x; k < x + 8; ++k) drawOne(shown + k, value[k]);
     }
-    for (; x < frame.Width; ++x)
-      if (draw(value[x])) shown[x] = table.Colors[value[x]];
+    for (; x < frame.Width; ++x) drawOne(shown + x, value[x]);
     value += frame.Width;
   }
 }
