@@ -103,7 +103,7 @@ TEST_F(DrawTetraTest, StartsInItsStartState) {
 TEST_F(DrawTetraTest, TiltsAreTakenInDegrees) {
   Make(4, 90.0L, -45.0L);
   EXPECT_EQ(P().TiltY(), 90.0L * (kPi / 180.0L));
-  EXPECT_NEAR(static_cast<double>(P().TiltX()), -M_PI / 4, 1e-15);
+  EXPECT_NEAR(static_cast<double>(P().TiltX()), -std::numbers::pi / 4, 1e-15);
 }
 
 TEST_F(DrawTetraTest, TheTimerMayGoFirstWithItsOwner) {
@@ -551,8 +551,8 @@ TEST_F(DrawTetraTest, SlowAxesTurnByAThirdAndTheTiltComesLast) {
     p.SpinZ() = c.Z;
     NextR = 0;
     const TFrameData f = p.Step(896.4L);  // steps to 900 degrees
-    const double a = static_cast<double>(f.Angle) * M_PI / 180.0;
-    const double deg = M_PI / 180.0;
+    const double a = static_cast<double>(f.Angle) * std::numbers::pi / 180.0;
+    const double deg = std::numbers::pi / 180.0;
     for (int32_t i = 1; i <= 8; ++i) {
       const TPoint3D& b = f.Base[i];
       const auto r = Reference({double(b.X), double(b.Y), double(b.Z)}, c.X ? a : a / 3, c.Y ? a : a / 3,

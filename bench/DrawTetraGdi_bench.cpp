@@ -1,0 +1,108 @@
+// How long a frame takes on Windows: the whole frame on a 403x403 DIB section through the GDI
+// canvas in each figure mode, against the clear alone, in one run. Google Benchmark is not built
+// for mingw here, so this times by itself: the median of nine runs of a fixed number of frames.
+//   DrawTetraGdi_bench.exe [frames per run]      (default 2000)
+#include "DrawTetra.h"
+#include "GdiCanvas.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The window and the drawing surface as the engine sees them.
+class TBenchForm : public TForm {
+public:
+  TColor Color() const override { return clBtnFace; }
+  bool DoubleBuffered() const override { return false; }
+  void SetDoubleBuffered(bool) override {}
+  TComponent* AsComponent() override { return &FOwner; }
+  TComponent FOwner{nullptr};
+};
+
+class TBenchControl : public TControl {
+public:
+  int32_t ClientWidth() const override { return kSide; }
+  int32_t ClientHeight() const override { return kSide; }
+  static constexpr int32_t kSide = 403;
+};
+
+// A 32-bit top-down DIB section selected into a memory context, as the drawing surface holds it.
+class TSurface {
+public:
+  TSurface() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = TBenchControl::kSide;
+    info.bmiHeader.biHeight = -TBenchControl::kSide;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    FDC = CreateCompatibleDC(nullptr);
+    FBitmap = CreateDIBSection(FDC, &info, DIB_RGB_COLORS, &FBits, nullptr, 0);
+    FOld = SelectObject(FDC, FBitmap);
+  }
+  ~TSurface() {
+    SelectObject(FDC, FOld);
+    DeleteObject(FBitmap);
+    DeleteDC(FDC);
+  }
+  HDC DC() const { return FDC; }
+  const void* Bits() const { return FBits; }
+
+private:
+  HDC FDC = nullptr;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FOld = nullptr;
+  void* FBits = nullptr;
+};
+
+// Microseconds a call of work takes: the median over nine runs of count calls.
+double MedianMicroseconds(int count, const std::function<void()>& work) {
+  std::vector<double> runs;
+  for (int run = 0; run < 9; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) work();
+    GdiFlush();
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    runs.push_back(took.count() / count);
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+  TSurface surface;
+  TGdiCanvas canvas(surface.DC());
+  TBenchForm form;
+  TBenchControl box;
+
+  canvas.Brush.Color = clBtnFace;
+  const double clear = MedianMicroseconds(count, [&] {
+    canvas.Brush.Color = clBtnFace;
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(TRect{0, 0, TBenchControl::kSide, TBenchControl::kSide});
+  });
+
+  static const char* const kFigures[] = {"one tetrahedron", "both tetrahedra", "both with the diagonals",
+                                         "the diagonals alone"};
+  std::printf("| figure | frame | frame / clear |\n|---|---|---|\n");
+  for (int mode = 0; mode < 4; ++mode) {
+    TTetra tetra(&form, &box, &canvas, kSizeDivisor, 0, 0);
+    tetra.Timer()->SetEnabled(false);
+    for (int m = 0; m < mode; ++m) tetra.NextMode();
+    const double frame = MedianMicroseconds(count, [&] { tetra.DrawFrame(); });
+    std::printf("| %s | %.1f us | %.2f |\n", kFigures[mode], frame, frame / clear);
+  }
+  std::printf("| the clear alone | %.1f us | |\n", clear);
+  return 0;
+}
