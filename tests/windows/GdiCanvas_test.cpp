@@ -1,0 +1,127 @@
+// The GDI canvas on a DIB section, pixel by pixel, as the Qt canvas is tested on its image: fills
+// leave the right and bottom edges out, lines are one black pixel wide and leave their end point
+// out, label cells hold only the brush and the font colour, and far points are clipped.
+#include "GdiCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <set>
+
+namespace {
+
+// A white 32-bit top-down DIB section in a memory context, as the drawing surface holds one.
+class TSurface {
+public:
+  TSurface(int w, int h) : FWidth(w), FHeight(h) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    FDC = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    FBitmap = CreateDIBSection(FDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    FBits = static_cast<uint32_t*>(bits);
+    FOld = SelectObject(FDC, FBitmap);
+    for (int i = 0; i < w * h; ++i) FBits[i] = 0xFFFFFF;
+  }
+  ~TSurface() {
+    SelectObject(FDC, FOld);
+    DeleteObject(FBitmap);
+    DeleteDC(FDC);
+  }
+  HDC DC() const { return FDC; }
+  // 0x00RRGGBB of the pixel, after the drawing so far.
+  uint32_t Pixel(int x, int y) const {
+    GdiFlush();
+    return FBits[y * FWidth + x] & 0xFFFFFF;
+  }
+  std::set<uint32_t> Colours(int left, int top, int right, int bottom) const {
+    std::set<uint32_t> colours;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) colours.insert(Pixel(x, y));
+    return colours;
+  }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+
+private:
+  int FWidth, FHeight;
+  HDC FDC = nullptr;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FOld = nullptr;
+  uint32_t* FBits = nullptr;
+};
+
+constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kRed = 0xFF0000, kBlue = 0x0000FF;
+
+TEST(GdiCanvas, FillRectLeavesRightAndBottomEdgesOut) {
+  TSurface s(20, 20);
+  TGdiCanvas canvas(s.DC());
+  canvas.Brush.Color = clRed;
+  canvas.FillRect(TRect{2, 3, 10, 12});
+  EXPECT_EQ(s.Pixel(2, 3), kRed);
+  EXPECT_EQ(s.Pixel(9, 11), kRed);
+  EXPECT_EQ(s.Pixel(10, 11), kWhite);
+  EXPECT_EQ(s.Pixel(9, 12), kWhite);
+  EXPECT_EQ(s.Pixel(1, 3), kWhite);
+  canvas.Brush.Color = clBlue;
+  canvas.FillRect(TRect{0, 0, 0, 0});
+  canvas.FillRect(TRect{5, 5, 5, 9});
+  canvas.FillRect(TRect{8, 8, 4, 4});  // turned inside out: nothing either
+  EXPECT_EQ(s.Colours(0, 0, 20, 20), (std::set<uint32_t>{kRed, kWhite}));
+}
+
+TEST(GdiCanvas, LinesAreOnePixelBlackWithoutTheirEndPoint) {
+  TSurface s(30, 30);
+  TGdiCanvas canvas(s.DC());
+  canvas.MoveTo(5, 5);
+  canvas.LineTo(20, 20);
+  for (int i = 5; i < 20; ++i) EXPECT_EQ(s.Pixel(i, i), kBlack) << i;
+  EXPECT_EQ(s.Pixel(20, 20), kWhite);
+  EXPECT_EQ(s.Pixel(6, 5), kWhite);
+  EXPECT_EQ(s.Colours(0, 0, 30, 30), (std::set<uint32_t>{kBlack, kWhite}));
+  // The pen moved on: the next line starts where the last ended.
+  canvas.LineTo(20, 25);
+  EXPECT_EQ(s.Pixel(20, 20), kBlack);
+  EXPECT_EQ(s.Pixel(20, 24), kBlack);
+  EXPECT_EQ(s.Pixel(20, 25), kWhite);
+}
+
+TEST(GdiCanvas, TextCellIsOpaqueAndCrispOrClear) {
+  const struct {
+    TBrushStyle Style;
+    std::set<uint32_t> Cell;  // the colours inside the text's cell
+  } cases[] = {{bsSolid, {kBlue, 0}}, {bsClear, {kBlue, kWhite}}};
+  for (const auto& c : cases) {
+    TSurface s(80, 40);
+    TGdiCanvas canvas(s.DC());
+    canvas.Brush.Color = clBlack;
+    canvas.Brush.Style = c.Style;
+    canvas.Font.Color = clBlue;
+    canvas.TextOut(10, 5, "(LR)");
+    // No antialiasing: only the font colour and what lies under the cell, brush or background.
+    EXPECT_EQ(s.Colours(10, 5, 28, 16), c.Cell);
+    EXPECT_EQ(s.Pixel(9, 5), kWhite);
+  }
+}
+
+TEST(GdiCanvas, PointsOffTheSurfaceAreClipped) {
+  TSurface s(10, 10);
+  TGdiCanvas canvas(s.DC());
+  canvas.MoveTo(-1000, -1000);
+  canvas.LineTo(1000, 1000);
+  canvas.Font.Color = clRed;
+  canvas.TextOut(2000000000, -2000000000, "DN");
+  canvas.Brush.Color = clRed;
+  canvas.FillRect(TRect{-5, -5, 2, 2});
+  EXPECT_EQ(s.Pixel(4, 4), kBlack);
+  EXPECT_EQ(s.Pixel(1, 1), kRed);
+}
+
+}  // namespace
