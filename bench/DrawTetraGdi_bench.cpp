@@ -2,6 +2,7 @@
 // canvas in each figure mode, against the clear alone, in one run. Google Benchmark is not built
 // for mingw here, so this times by itself: the median of nine runs of a fixed number of frames.
 //   DrawTetraGdi_bench.exe [frames per run]      (default 2000)
+#include "BenchViews.h"
 #include "DrawTetra.h"
 #include "GdiCanvas.h"
 
@@ -15,23 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The window and the drawing surface as the engine sees them.
-class TBenchForm : public TForm {
-public:
-  TColor Color() const override { return clBtnFace; }
-  bool DoubleBuffered() const override { return false; }
-  void SetDoubleBuffered(bool) override {}
-  TComponent* AsComponent() override { return &FOwner; }
-  TComponent FOwner{nullptr};
-};
-
-class TBenchControl : public TControl {
-public:
-  int32_t ClientWidth() const override { return kSide; }
-  int32_t ClientHeight() const override { return kSide; }
-  static constexpr int32_t kSide = 403;
-};
 
 // A 32-bit top-down DIB section selected into a memory context, as the drawing surface holds it.
 class TSurface {

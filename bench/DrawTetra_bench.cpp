@@ -1,5 +1,6 @@
 // How long a frame takes: the whole frame on a 403x403 picture in each figure mode, the geometry
 // alone on a canvas that draws nothing, and the clear alone, in one run.
+#include "BenchViews.h"
 #include "DrawTetra.h"
 #include "FigureImage.h"
 
@@ -22,22 +23,6 @@ void BM_DrawFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawFrame)->DenseRange(0, 3)->ArgName("mode");
-
-// The window and the drawing surface as the engine sees them.
-class TBenchForm : public TForm {
-public:
-  TColor Color() const override { return clBtnFace; }
-  bool DoubleBuffered() const override { return false; }
-  void SetDoubleBuffered(bool) override {}
-  TComponent* AsComponent() override { return &FOwner; }
-  TComponent FOwner{nullptr};
-};
-
-class TBenchControl : public TControl {
-public:
-  int32_t ClientWidth() const override { return 403; }
-  int32_t ClientHeight() const override { return 403; }
-};
 
 void BM_StepOnly(benchmark::State& state) {
   TNullCanvas canvas;

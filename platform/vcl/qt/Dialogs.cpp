@@ -1,31 +1,13 @@
+// The message box over Qt's, owned by the active window, titled with the program's name.
 #include "Dialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include <utility>
-
-namespace {
-
-TShowMessageHandler& Handler() {
-  static TShowMessageHandler handler;
-  return handler;
-}
-
-}  // namespace
-
-void ShowMessage(const std::string& text) {
-  if (const TShowMessageHandler& handler = Handler()) {
-    handler(text);
-    return;
-  }
+void ShowMessageBox(const std::string& text) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(QApplication::applicationDisplayName());
   box.setText(QString::fromStdString(text));
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
-}
-
-TShowMessageHandler SetShowMessageHandler(TShowMessageHandler handler) {
-  return std::exchange(Handler(), std::move(handler));
 }
