@@ -64,31 +64,40 @@ void TLzwCoder::Put(uint32_t code) {
   if (FBitCount >= 32) FlushBits(false);
 }
 
-// Moves whole bytes (all: the last partial one too) into 255-byte sub-blocks.
+// Moves whole bytes (all: the last partial one too) into 255-byte sub-blocks. A sub-block that
+// would take out past the limit is not appended, and the run has given up; the check costs one
+// comparison a sub-block, not one a code.
 void TLzwCoder::FlushBits(bool all) {
   while (FBitCount >= 8 || (all && FBitCount > 0)) {
     FBlock[FBlockUsed++] = static_cast<uint8_t>(FBitBuffer);
     FBitBuffer >>= 8;
     FBitCount = FBitCount >= 8 ? FBitCount - 8 : 0;
-    if (FBlockUsed == 255) {
-      FOut->push_back(255);
-      FOut->insert(FOut->end(), FBlock, FBlock + 255);
-      FBlockUsed = 0;
-    }
+    if (FBlockUsed == 255) PutBlock();
   }
-  if (all && FBlockUsed > 0) {
+  if (all && FBlockUsed > 0) PutBlock();
+}
+
+void TLzwCoder::PutBlock() {
+  if (FOut->size() + 1 + static_cast<size_t>(FBlockUsed) > FEndLimit) {
+    FGaveUp = true;
+  } else if (!FGaveUp) {
     FOut->push_back(static_cast<uint8_t>(FBlockUsed));
     FOut->insert(FOut->end(), FBlock, FBlock + FBlockUsed);
-    FBlockUsed = 0;
   }
+  FBlockUsed = 0;
 }
 
 bool TLzwCoder::Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit) {
+  const size_t start = out.size();
+  // The data ends with the empty block, so out may take at most limit bytes and the sub-blocks at
+  // most one fewer.
+  if (limit == 0) return false;
   FOut = &out;
+  FEndLimit = limit - 1 > SIZE_MAX - start ? SIZE_MAX : start + limit - 1;
+  FGaveUp = false;
   FBitBuffer = 0;
   FBitCount = 0;
   FBlockUsed = 0;
-  const size_t start = out.size();
   out.push_back(static_cast<uint8_t>(FMinCodeSize));
   Reset();
   Put(FClearCode);
@@ -96,7 +105,10 @@ bool TLzwCoder::Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& 
   size_t i = 0;
   uint32_t current = 0;  // the code of the string so far
   while (i < count) {
-    if (out.size() - start > limit) return false;
+    if (FGaveUp) {
+      out.resize(start);
+      return false;
+    }
     // A string starts at i. Along a run of its value the table's strings are tried by length:
     // the longest one of that value that the run fills is where the string stands.
     const uint32_t value = pixels[i] & mask;
@@ -126,9 +138,20 @@ bool TLzwCoder::Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& 
       ++i;
     }
   }
-  if (count > 0) Put(current);
+  if (count > 0) {
+    Put(current);
+    // A decoder adds a table entry after the last code too, which the coder never learns, and
+    // reads the end code one bit wider if that entry takes the table to a power of two. After
+    // the clear code the first code adds none, but then FNext is two past the clear code, never a
+    // power of two; and a full table has just been cleared, so FNext never reaches 4096 here.
+    if (FNext == (1u << FBits) && FBits < 12) ++FBits;
+  }
   Put(FEndCode);
   FlushBits(true);
+  if (FGaveUp) {
+    out.resize(start);
+    return false;
+  }
   out.push_back(0);
-  return out.size() - start <= limit;
+  return true;
 }

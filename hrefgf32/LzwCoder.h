@@ -17,14 +17,17 @@ public:
   int MinCodeSize() const { return FMinCodeSize; }
 
   // Codes count pixels, each below 2^minCodeSize, and appends the frame's data (the minimum code
-  // size byte, the sub-blocks and the empty block that ends them) to out. Gives up, with false,
-  // once out would grow beyond limit bytes.
+  // size byte, the sub-blocks and the empty block that ends them) to out. Every code, the end
+  // code too, is as wide as a decoder reads it. Gives up, with false, once out would grow beyond
+  // limit bytes: out never does, and is left as it was.
   bool Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
 
 private:
   void Reset();
   void Put(uint32_t code);
   void FlushBits(bool all);
+  // Appends the sub-block of FBlock's bytes to out unless that takes it past FEndLimit.
+  void PutBlock();
   // Writes the string `code`; the table learns it followed by `pixel`.
   void Learn(uint32_t code, uint32_t pixel);
 
@@ -42,6 +45,8 @@ private:
   uint64_t FBitBuffer = 0;
   int FBitCount = 0;
   std::vector<uint8_t>* FOut = nullptr;
+  size_t FEndLimit = SIZE_MAX;  // the most out may hold before the empty block that ends the data
+  bool FGaveUp = false;
   uint8_t FBlock[256];
   int FBlockUsed = 0;
 };

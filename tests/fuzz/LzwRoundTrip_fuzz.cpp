@@ -10,7 +10,6 @@
 //   - coded again with a limit, the answer is true exactly when the whole data fits the limit,
 //     and then the same bytes are appended after whatever out held; out never grows beyond the
 //     limit; a coder that gave up codes the next frame as if it had never started.
-// Two open faults are stepped around unless FUZZ_OPEN_FAULTS is set (see OpenFaults below).
 #include "FuzzInput.h"
 #include "LzwCoder.h"
 
@@ -194,17 +193,6 @@ UNSTEERED size_t Changes(const std::vector<uint8_t>& pixels) {
 
 // ---- The checks ---------------------------------------------------------------------------------
 
-// Open faults that the checks step around unless FUZZ_OPEN_FAULTS is set (regressions/
-// LzwRoundTrip_fuzz/ holds an input for each):
-//   - the end code is written one bit too narrow where the last code's table entry (which a
-//     decoder adds, the coder does not) reaches a power of two; decoders read the missing top bit
-//     from the zero padding, and find none when the end code ends on a byte boundary;
-//   - a limited run that gives up may have appended more than the limit.
-bool OpenFaults() {
-  static const bool open = std::getenv("FUZZ_OPEN_FAULTS") != nullptr;
-  return open;
-}
-
 // The codes inside the data sub-blocks, read as a decoder reads them but counting pixels only:
 // each table entry's length is its prefix's and one.
 UNSTEERED void CheckCodes(const std::vector<uint8_t>& coded, int minCodeSize, size_t count) {
@@ -226,7 +214,6 @@ UNSTEERED void CheckCodes(const std::vector<uint8_t>& coded, int minCodeSize, si
   for (uint32_t c = 0; c < clear; ++c) lengths[c] = 1;
   uint32_t next = end + 1;
   int bits = minCodeSize + 1;
-  bool widened = false;  // by the last code's entry
   bool first = true;     // no string before this code since the last clear
   uint32_t previous = 0;
   size_t pixels = 0;
@@ -239,10 +226,7 @@ UNSTEERED void CheckCodes(const std::vector<uint8_t>& coded, int minCodeSize, si
     return code;
   };
   for (;;) {
-    // The end code one bit narrower, where only that fits: the first open fault above.
-    const bool narrowEnd = pixels == count && widened && bit + static_cast<size_t>(bits) > dataBits && !OpenFaults();
-    const uint32_t code = read(narrowEnd ? bits - 1 : bits);
-    widened = false;
+    const uint32_t code = read(bits);
     if (code == clear) {
       next = end + 1;
       bits = minCodeSize + 1;
@@ -255,10 +239,7 @@ UNSTEERED void CheckCodes(const std::vector<uint8_t>& coded, int minCodeSize, si
     const uint32_t length = code == next ? lengths[previous] + 1 : lengths[code];
     if (!first && next < 4096) {
       lengths[next++] = lengths[previous] + 1;
-      if (next == (1u << bits) && bits < 12) {
-        ++bits;
-        widened = true;
-      }
+      if (next == (1u << bits) && bits < 12) ++bits;
     }
     pixels += length;
     CODER_CHECK(pixels <= count);
@@ -381,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto appended = out.begin() + static_cast<ptrdiff_t>(prefix);
     CODER_CHECK(std::all_of(out.begin(), appended, [](uint8_t b) { return b == 0xA5; }));
     if (fits) CODER_CHECK(std::equal(appended, out.end(), whole.begin(), whole.end()));
-    if (fits || OpenFaults()) CODER_CHECK(out.size() - prefix <= limit);  // the second open fault above
+    CODER_CHECK(out.size() - prefix <= limit);
 
     // The same coder, after whatever the limited run did, codes the frame as before.
     if (!fits) {

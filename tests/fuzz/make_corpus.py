@@ -410,15 +410,17 @@ def lzwroundtrip_seeds():
     s.u8(63)
     write(h, "one-pixel", s.data)
 
-    # Open faults.
+    # 57 zeros: the last code's table entry reaches 16, and the end code's fifth bit alone fills
+    # a byte of its own.
     s = Seed()
-    lzw_frame(s, 2, 57, 1, FUZZER_PIXELS)  # 57 zeros: the end code ends on a byte boundary
-    write_regression(h, "end-code-one-bit-narrow", s.data)
+    lzw_frame(s, 2, 57, 1, FUZZER_PIXELS)
+    write(h, "end-code-one-bit-narrow", s.data)
 
+    # A limit of 2 bytes for data of 6: out holds no more than 2 at any time.
     s = Seed()
     lzw_frame(s, 2, 4, 1, NOISE, (LIMIT_SMALL, 2, 0))
     s.u32(12345)
-    write_regression(h, "gives-up-past-the-limit", s.data)
+    write(h, "gives-up-past-the-limit", s.data)
 
 
 # ---- RecordOptions_fuzz: the arguments joined by NUL bytes ------------------------------------------
