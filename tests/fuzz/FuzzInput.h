@@ -39,6 +39,17 @@ private:
   size_t FAt = 0;
 };
 
+// A small generator of many values from a seed of the fuzzer's.
+struct TXorShift {
+  uint32_t State;
+  uint32_t Next() {
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return State;
+  }
+};
+
 // For the checks' own loops: left out of the coverage the fuzzer steers by, as they teach it
 // nothing about the code under test and would take most of the time.
 #define UNSTEERED __attribute__((no_sanitize("coverage")))

@@ -10,6 +10,7 @@
 //   - every block and palette is given back.
 #include "Diagnostics.h"
 #include "FuzzInput.h"
+#include "GifMemoryRead.h"
 #include "Gdi.h"
 #include "Memory.h"
 #include "hrefgf32.h"
@@ -214,19 +215,6 @@ int16_t HREFGF32_CDECL Callback(uint32_t* dib, uint16_t* left, uint16_t* top, ui
   return answer < 240 ? kGifAnswerGoOn : kOtherAnswers[answer - 240];
 }
 
-struct TMemorySource {
-  const uint8_t* Data;
-  size_t Size;
-  size_t At = 0;
-};
-
-int ReadGif(GifFileType* gif, GifByteType* out, int n) {
-  auto* s = static_cast<TMemorySource*>(gif->UserData);
-  const size_t take = std::min(static_cast<size_t>(n), s->Size - s->At);
-  std::memcpy(out, s->Data + s->At, take);
-  s->At += take;
-  return static_cast<int>(take);
-}
 
 // giflib reads the whole GIF back: the frames and screen asked for, every frame on the screen
 // and every index inside the colour table the frame uses.

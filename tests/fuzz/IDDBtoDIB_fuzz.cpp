@@ -32,17 +32,6 @@ int32_t Side(TFuzzInput& in) {
   }
 }
 
-// A small generator for pictures of many colours from a seed of the fuzzer's.
-struct TXorShift {
-  uint32_t State;
-  uint32_t Next() {
-    State ^= State << 13;
-    State ^= State >> 17;
-    State ^= State << 5;
-    return State;
-  }
-};
-
 // Pixels top-down as CreateBitmap takes them: blue, green, red and an unused byte of any value.
 enum TPixelMode : uint8_t { kFuzzerBytes, kFewColours, kManyColours, kAroundTableSizes };
 

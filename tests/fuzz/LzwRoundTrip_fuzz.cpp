@@ -11,6 +11,7 @@
 //     and then the same bytes are appended after whatever out held; out never grows beyond the
 //     limit; a coder that gave up codes the next frame as if it had never started.
 #include "FuzzInput.h"
+#include "GifMemoryRead.h"
 #include "LzwCoder.h"
 
 #include <gif_lib.h>
@@ -90,15 +91,6 @@ TCoderUnderTest& CoderFor(size_t entry, int minCodeSize) {
 
 // ---- The frame ----------------------------------------------------------------------------------
 
-struct TXorShift {
-  uint32_t State;
-  uint32_t Next() {
-    State ^= State << 13;
-    State ^= State >> 17;
-    State ^= State << 5;
-    return State;
-  }
-};
 
 // Width and height of up to 65535 each (a GIF's 16 bits) and at most most pixels together.
 void FrameSize(TFuzzInput& in, size_t most, uint16_t& width, uint16_t& height) {
@@ -278,19 +270,6 @@ std::vector<uint8_t> WrapInGif(const std::vector<uint8_t>& coded, int minCodeSiz
   return gif;
 }
 
-struct TMemorySource {
-  const uint8_t* Data;
-  size_t Size;
-  size_t At = 0;
-};
-
-int ReadGif(GifFileType* gif, GifByteType* out, int n) {
-  auto* s = static_cast<TMemorySource*>(gif->UserData);
-  const size_t take = std::min(static_cast<size_t>(n), s->Size - s->At);
-  std::memcpy(out, s->Data + s->At, take);
-  s->At += take;
-  return static_cast<int>(take);
-}
 
 void CheckGiflibReads(const std::vector<uint8_t>& gifBytes, const std::vector<uint8_t>& pixels, uint16_t width,
                       uint16_t height) {
