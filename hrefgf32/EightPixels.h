@@ -2,6 +2,8 @@
 // repeats itself, and eight equal pixels are found with one comparison instead of eight.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -22,4 +24,22 @@ inline bool AllEqual8(const uint32_t* colors, uint32_t color) {
   uint32_t differ = 0;
   for (int i = 0; i < 8; ++i) differ |= colors[i] ^ color;
   return differ == 0;
+}
+
+// How many of the first `most` pixels (at least one) equal the first, which is value; eight at a
+// time while they last.
+inline size_t RunLength(const uint8_t* pixels, size_t most, uint32_t value) {
+  const uint64_t all = kEveryByte * value;
+  size_t length = 1;
+  while (length + 8 <= most) {
+    const uint64_t differ = Load8(pixels + length) ^ all;
+    if (differ != 0) {
+      // The first differing pixel is the lowest differing byte in memory order.
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
+      return length + static_cast<size_t>(bit / 8);
+    }
+    length += 8;
+  }
+  while (length < most && pixels[length] == value) ++length;
+  return length;
 }

@@ -28,6 +28,8 @@ public:
   bool Read(const TLockedDib& dib, const TFrame& frame, size_t tableSize);
 
   const std::vector<uint8_t>& Indexes() const { return FIndexes; }
+  // Hands the indexes over to into, whose buffer the next Read fills instead.
+  void TakeIndexes(std::vector<uint8_t>& into) { FIndexes.swap(into); }
   // The frame row of each written row.
   const std::vector<uint32_t>& RowOf() const { return FRowOf; }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-int16_t Encode(void* buffer, int32_t* size, const TCall& call, const char* coder) {
+int16_t Encode(void* buffer, int32_t* size, TCall call, const char* coder) {
   if (size == nullptr) return kGifErrorArgument;
   const int32_t capacity = *size;
   *size = 0;  // until the GIF is whole
@@ -19,9 +19,14 @@ int16_t Encode(void* buffer, int32_t* size, const TCall& call, const char* coder
       call.BitsPerPixel > 8 || call.Comments < 0 || call.LoopCount < 0 || call.LoopCount > 65535 ||
       call.Callback == nullptr || (call.Options & ~(kGifOptionScreenTable | kGifOptionSameLook)) != 0)
     return kGifErrorArgument;
-  if (coder == nullptr || std::strcmp(coder, "unilzw") != 0) return kGifErrorCoder;
+  if (coder == nullptr) return kGifErrorCoder;
+  if (std::strcmp(coder, kGifCoderOptimizing) == 0) {
+    call.Optimize = true;
+  } else if (std::strcmp(coder, kGifCoderGreedy) != 0) {
+    return kGifErrorCoder;
+  }
   TSink sink(static_cast<uint8_t*>(buffer), capacity);
-  TGifStreamWriter writer(call, sink);
+  TGifStreamWriter writer(call, sink, DefaultCodingHelpers());
   writer.Run();
   *size = sink.Used();
   return kGifDone;
@@ -34,7 +39,7 @@ int16_t an_wtgifstreamdib(
     uint16_t bitsPerPixel, int32_t comments, int32_t loopCount, THrefGifCallback callback, void* user,
     const char* coder, int32_t options) {
   const TCall call{lastFrame, screenWidth, screenHeight, background, bitsPerPixel,
-                   comments,  loopCount,   callback,     user,       options};
+                   comments,  loopCount,   callback,     user,       options,     false};
   try {
     return Encode(buffer, size, call, coder);
   } catch (const TGifFailure& failure) {

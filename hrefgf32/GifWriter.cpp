@@ -74,24 +74,6 @@ void TGifStreamWriter::PutComment(const std::string& text) {
   FSink.Put({kBlockTerminator});
 }
 
-// Codes the frame's pixels into FCoded: as given or, when strictly shorter, resolved to the same
-// look without transparency.
-void TGifStreamWriter::CodePixels(const TFrame& frame, const TColorTable& table) {
-  const int bits = std::max(table.Bits, 2);
-  if (!FCoder || FCoder->MinCodeSize() != bits) FCoder = std::make_unique<TLzwCoder>(bits);
-  FCoded.clear();
-  const std::vector<uint8_t>& given = FPixels.Indexes();
-  if (!FScreen || !FScreen->Resolve(frame, table, FPixels, FResolved)) {
-    FCoder->Code(given.data(), given.size(), FCoded);
-    return;
-  }
-  // The resolved pixels are mostly the shorter; the given ones are coded second, and given up as
-  // soon as they are longer. On a tie they are kept.
-  FCoder->Code(FResolved.data(), FResolved.size(), FCoded);
-  FTrial.clear();
-  if (FCoder->Code(given.data(), given.size(), FTrial, FCoded.size())) FCoded.swap(FTrial);
-}
-
 void TGifStreamWriter::PutControl(const TGraphicControl& control) {
   FSink.Put({kExtensionIntroducer, kGraphicControlLabel, kGraphicControlBytes});
   const std::array<uint8_t, kGraphicControlBytes> bytes = PackGraphicControl(control);
@@ -100,7 +82,9 @@ void TGifStreamWriter::PutControl(const TGraphicControl& control) {
 }
 
 // The image descriptor, then the frame's own table unless it uses the screen's, then its coded pixels.
-void TGifStreamWriter::PutImage(const TFrame& frame, const TColorTable& table) {
+void TGifStreamWriter::PutImage(const TCodingJob& job) {
+  const TFrame& frame = job.Frame;
+  const TColorTable& table = job.Table;
   const bool own = !FScreenTable || frame.OwnTable || !(table == *FScreenTable);
   FSink.Put({kImageSeparator});
   FSink.PutWord(frame.Left);
@@ -110,7 +94,14 @@ void TGifStreamWriter::PutImage(const TFrame& frame, const TColorTable& table) {
   FSink.Put({static_cast<uint8_t>((own ? kOwnTableFlag | (table.Bits - 1) : 0) |
                                   (frame.Interlace ? kInterlaceFlag : 0))});
   if (own) PutTable(table);
-  FSink.Put(FCoded.data(), FCoded.size());
+  FSink.Put(job.Coded.data(), job.Coded.size());
+}
+
+void TGifStreamWriter::PutOldest() {
+  const TCodingJob& job = FCoding->Oldest();
+  if (job.Frame.WritesControl) PutControl(job.Frame.Control);
+  PutImage(job);
+  FCoding->Retire();
 }
 
 // The frame's DIB first, then its values.
@@ -132,12 +123,16 @@ void TGifStreamWriter::PutFrame(const TFrameValues& values) {
   const TLockedDib dib(values.Dib);
   const TFrame frame = Check(values, dib);
   if (FFramesPut++ == 0) StartScreen(frame);
-  const TColorTable table = FrameTable(dib, frame.LastColorIndex);
+  TColorTable table = FrameTable(dib, frame.LastColorIndex);
   if (!FPixels.Read(dib, frame, table.Colors.size())) throw TGifFailure{kGifErrorPixel};
-  CodePixels(frame, table);
-  if (frame.WritesControl) PutControl(frame.Control);
-  PutImage(frame, table);
+  if (FCoding->Full()) PutOldest();
+  TCodingJob& job = FCoding->Next();
+  job.HasResolved = FScreen && FScreen->Resolve(frame, table, FPixels, job.Resolved);
   if (FScreen) FScreen->Show(frame, table, FPixels);
+  job.Frame = frame;
+  job.Table = std::move(table);
+  FPixels.TakeIndexes(job.Given);
+  FCoding->Submit();
 }
 
 void TGifStreamWriter::Run() {
@@ -154,6 +149,7 @@ void TGifStreamWriter::Run() {
     first = Ask(0, kGifRequestFrame);
   }
   PutScreen(first);
+  FCoding = std::make_unique<TCodingQueue>(frames > 1 ? FHelpers : 0, FCall.Optimize);
   if (frames > 1) PutLoop();
   for (const std::string& text : comments) PutComment(text);
   for (int32_t f = 0; f < frames; ++f) {
@@ -161,5 +157,6 @@ void TGifStreamWriter::Run() {
     PutFrame(v);
     Progress(static_cast<int16_t>(f), static_cast<int32_t>((int64_t{f} + 1) * 100 / frames));
   }
+  while (!FCoding->Empty()) PutOldest();
   FSink.Put({kTrailer});
 }

@@ -1,13 +1,15 @@
 // The GIF's blocks in the order the format gives them, one small step each: the logical screen,
 // the loop, the comments, then for every frame its graphic control, image descriptor, table and
 // coded pixels, and the trailer. Every byte goes through the sink; every failure is thrown as its
-// code for the boundary to give back.
+// code for the boundary to give back. A frame is read, checked and shown on the picture of the
+// screen as soon as it is asked for; its pixels are coded on the coding queue's threads, and it is
+// written once coded, frames in their order.
 #pragma once
 
+#include "FrameCoding.h"
 #include "FramePixels.h"
 #include "FrameValues.h"
 #include "GifSink.h"
-#include "LzwCoder.h"
 #include "Screen.h"
 #include "hrefgf32.h"
 
@@ -30,11 +32,13 @@ struct TCall {
   THrefGifCallback Callback;
   void* User;
   int32_t Options;
+  bool Optimize;  // the optimizing coder, not the greedy one
 };
 
 class TGifStreamWriter {
 public:
-  TGifStreamWriter(const TCall& call, TSink& sink) : FCall(call), FSink(sink) {}
+  // helpers: threads that code frames beside the calling one (a single frame has none).
+  TGifStreamWriter(const TCall& call, TSink& sink, unsigned helpers) : FCall(call), FSink(sink), FHelpers(helpers) {}
 
   void Run();
 
@@ -48,19 +52,18 @@ private:
   void PutFrame(const TFrameValues& values);
   TFrame Check(const TFrameValues& values, const TLockedDib& dib);
   void StartScreen(const TFrame& first);
-  void CodePixels(const TFrame& frame, const TColorTable& table);
   void PutControl(const TGraphicControl& control);
-  void PutImage(const TFrame& frame, const TColorTable& table);
+  void PutImage(const TCodingJob& job);
+  // Writes the oldest frame on its way, once it is coded.
+  void PutOldest();
 
   const TCall& FCall;
   TSink& FSink;
+  unsigned FHelpers;
   std::optional<TColorTable> FScreenTable;
   std::optional<TScreen> FScreen;
   int32_t FFramesPut = 0;
   std::array<char, kGifCommentBufferSize> FComment{};
   TFramePixels FPixels;
-  std::vector<uint8_t> FResolved;  // in writing order
-  std::unique_ptr<TLzwCoder> FCoder;
-  std::vector<uint8_t> FCoded;
-  std::vector<uint8_t> FTrial;
+  std::unique_ptr<TCodingQueue> FCoding;
 };

@@ -1,32 +1,12 @@
 #include "LzwCoder.h"
 
+#include "EightPixels.h"
+
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 namespace {
 
 constexpr uint32_t kMaxCodes = 4096;  // 12-bit codes
-
-// How many of the first `most` pixels (at least one) equal the first, which is value; eight at a
-// time while they last.
-size_t RunLength(const uint8_t* pixels, size_t most, uint32_t value) {
-  const uint64_t all = 0x0101010101010101ull * value;
-  size_t length = 1;
-  while (length + 8 <= most) {
-    uint64_t eight;
-    std::memcpy(&eight, pixels + length, 8);
-    const uint64_t differ = eight ^ all;
-    if (differ != 0) {
-      // The first differing pixel is the lowest differing byte in memory order.
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
-      return length + static_cast<size_t>(bit / 8);
-    }
-    length += 8;
-  }
-  while (length < most && pixels[length] == value) ++length;
-  return length;
-}
 
 }  // namespace
 

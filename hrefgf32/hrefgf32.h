@@ -66,11 +66,13 @@ extern "C" {
 typedef THrefGlobal (HREFGF32_STDCALL *THrefDibFromBitmap)(THrefBitmap bitmap, THrefPalette palette, int32_t bits);
 
 /* ---- an_wtgifstreamdib: the callback -----------------------------------------------------------
- * The library calls back on the calling thread and only while an_wtgifstreamdib runs.
+ * The library calls back on the calling thread and only while an_wtgifstreamdib runs. It reads a
+ * frame's DIB before it asks for the next frame (it codes the pixels it has read on helper threads
+ * meanwhile).
  * request (argument 18): kGifRequestFrame asks for the values of frame number `frame`;
  * kGifRequestFrameAndComment asks for them and, in `comment`, for the next comment text; a
  * request of 0 or more is a progress report in percent (0 before the first frame, then after each
- * frame its share of 100), with `frame` the frame it concerns.
+ * frame is read its share of 100), with `frame` the frame it concerns.
  * The answer: 1 to go on; any negative answer stops the encoding (code kGifErrorCallback).
  *
  * Frame values: before each query the library sets every one to the default given here, so an
@@ -121,6 +123,10 @@ enum {
   kGifAnswerGoOn = 1
 };
 
+/* The pixel coders' names (argument 12 of an_wtgifstreamdib). */
+#define kGifCoderGreedy "unilzw"
+#define kGifCoderOptimizing "optlzw"
+
 /* ---- an_wtgifstreamdib -------------------------------------------------------------------------
  *  1 buffer        where the GIF is written.
  *  2 size          before the call the buffer's capacity in bytes; after it the GIF's length, or
@@ -139,7 +145,11 @@ enum {
  *                  gets: 0 repeats for ever, n asks for n repeats (0 to 65535); a single frame
  *                  gets no loop block.
  * 10 callback, 11 user   see above.
- * 12 coder         the name of the pixel coder; "unilzw", the GIF's own LZW coding, is the only one.
+ * 12 coder         the name of the pixel coder, both the GIF's own LZW coding: kGifCoderGreedy
+ *                  ("unilzw") always takes the longest string its table knows; kGifCoderOptimizing
+ *                  ("optlzw") also tries shorter strings where they let the next ones be longer,
+ *                  many times slower, and writes each frame's data no longer than the first would.
+ *                  Either gives the same bytes for the same frames, whatever the processor count.
  * 13 options       bit 0 (kGifOptionScreenTable): the first frame's colour table becomes the
  *                  screen's colour table; without it every frame carries its own.
  *                  bit 1 (kGifOptionSameLook): a frame with transparency on may be written with

@@ -1,0 +1,129 @@
+#include "FrameCoding.h"
+
+#include <algorithm>
+
+void TFrameCoder::Code(TCodingJob& job) {
+  const int bits = std::max(job.Table.Bits, 2);
+  std::unique_ptr<TLzwCoder>& greedy = FGreedy[bits];
+  if (!greedy) greedy = std::make_unique<TLzwCoder>(bits);
+  job.Coded.clear();
+  const std::vector<uint8_t>* chosen = &job.Given;
+  if (!job.HasResolved) {
+    greedy->Code(job.Given.data(), job.Given.size(), job.Coded);
+  } else {
+    // The resolved pixels are mostly the shorter; the given ones are coded second, and given up as
+    // soon as they are longer. On a tie they are kept.
+    chosen = &job.Resolved;
+    greedy->Code(job.Resolved.data(), job.Resolved.size(), job.Coded);
+    FTrial.clear();
+    if (greedy->Code(job.Given.data(), job.Given.size(), FTrial, job.Coded.size())) {
+      job.Coded.swap(FTrial);
+      chosen = &job.Given;
+    }
+  }
+  if (!FOptimize) return;
+  std::unique_ptr<TLzwOptimizer>& optimizer = FOptimizer[bits];
+  if (!optimizer) optimizer = std::make_unique<TLzwOptimizer>(bits);
+  // Only a strictly shorter parse replaces the greedy one.
+  FTrial.clear();
+  if (job.Coded.size() > 1 && optimizer->Code(chosen->data(), chosen->size(), FTrial, job.Coded.size() - 1))
+    job.Coded.swap(FTrial);
+}
+
+TCodingQueue::TCodingQueue(unsigned helpers, bool optimize) : FOwnCoder(optimize), FOptimize(optimize) {
+  // Enough jobs on their way to keep every thread busy while the writer reads and writes.
+  const size_t depth = 3 * (size_t{helpers} + 1);
+  for (size_t i = 0; i < depth; ++i) FJobs.push_back(std::make_unique<TCodingJob>());
+  FStates.assign(depth, TState::Free);
+  for (unsigned i = 0; i < helpers; ++i) {
+    try {
+      FHelpers.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+      break;  // fewer helpers, or none: the calling thread codes what they would have
+    }
+  }
+}
+
+TCodingQueue::~TCodingQueue() {
+  {
+    const std::lock_guard<std::mutex> lock(FLock);
+    FStopping = true;
+  }
+  FChanged.notify_all();
+  for (std::thread& helper : FHelpers) helper.join();
+}
+
+size_t TCodingQueue::FirstWaiting() const {
+  for (size_t k = 0; k < FCount; ++k) {
+    const size_t at = (FHead + k) % FJobs.size();
+    if (FStates[at] == TState::Waiting) return at;
+  }
+  return FJobs.size();
+}
+
+void TCodingQueue::CodeOne(TFrameCoder& coder, TCodingJob& job) {
+  try {
+    coder.Code(job);
+  } catch (...) {
+    job.Failure = std::current_exception();
+  }
+}
+
+void TCodingQueue::Submit() {
+  const size_t at = (FHead + FCount) % FJobs.size();
+  FJobs[at]->Failure = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(FLock);
+    FStates[at] = TState::Waiting;
+    ++FCount;
+  }
+  FChanged.notify_one();
+}
+
+TCodingJob& TCodingQueue::Oldest() {
+  std::unique_lock<std::mutex> lock(FLock);
+  while (FStates[FHead] != TState::Done) {
+    const size_t at = FirstWaiting();
+    if (at == FJobs.size()) {
+      FChanged.wait(lock);
+      continue;
+    }
+    FStates[at] = TState::Coding;
+    lock.unlock();
+    CodeOne(FOwnCoder, *FJobs[at]);
+    lock.lock();
+    FStates[at] = TState::Done;
+  }
+  lock.unlock();
+  TCodingJob& job = *FJobs[FHead];
+  if (job.Failure) std::rethrow_exception(job.Failure);
+  return job;
+}
+
+void TCodingQueue::Retire() {
+  const std::lock_guard<std::mutex> lock(FLock);
+  FStates[FHead] = TState::Free;
+  FHead = (FHead + 1) % FJobs.size();
+  --FCount;
+}
+
+void TCodingQueue::Help() {
+  TFrameCoder coder(FOptimize);
+  std::unique_lock<std::mutex> lock(FLock);
+  for (;;) {
+    size_t at = FJobs.size();
+    FChanged.wait(lock, [&] { return FStopping || (at = FirstWaiting()) != FJobs.size(); });
+    if (FStopping) return;
+    FStates[at] = TState::Coding;
+    lock.unlock();
+    CodeOne(coder, *FJobs[at]);
+    lock.lock();
+    FStates[at] = TState::Done;
+    FChanged.notify_all();
+  }
+}
+
+unsigned DefaultCodingHelpers() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 1 ? std::min(cores - 1, 63u) : 0;
+}

@@ -1,0 +1,80 @@
+// Inside the library: the GIF's LZW coding of one frame's pixels, like TLzwCoder's and read by any
+// decoder alike, but in fewer codes where a look-ahead finds them. The greedy parse (always the
+// longest string the table knows) is not the shortest: a string one to a few pixels shorter may let
+// the strings after it be longer. Whether it does depends on every table entry made on the way,
+// so each shorter choice is tried for real: emitted into the table, followed greedily for some
+// codes, and undone; it is taken only where it covers clearly more pixels than the longest string
+// at every horizon. Each frame is parsed with a few such settings, and the smallest result, the
+// greedy coder's included, is kept: the data is never longer than TLzwCoder makes it.
+//
+// A table entry spent on a string the table holds already (which a shorter string makes, as it
+// is always followed by the next pixel of the longer one) still takes its code number, as in the
+// decoder; the table keeps the first code for that string.
+#pragma once
+
+#include "LzwCoder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TLzwOptimizer {
+public:
+  // How a parse looks ahead: strings up to Shorter pixels shorter than the longest are tried where
+  // the longest has at least two pixels and is not a run of one value; one is taken when, followed
+  // greedily, it covers at least Margin pixels more than the longest after each number of codes in
+  // Horizons (ascending; 0 ends the list early).
+  struct TSetting {
+    int Shorter;
+    int Margin;
+    int Horizons[3];
+  };
+  // The settings each frame is parsed with, beside the greedy parse.
+  static const TSetting kSettings[];
+  static const size_t kSettingCount;
+
+  // minCodeSize: the bits of the frame's colour table; below 2 counts as 2.
+  explicit TLzwOptimizer(int minCodeSize);
+
+  int MinCodeSize() const { return FMinCodeSize; }
+
+  // As TLzwCoder::Code: the frame's data appended to out, or false, with out as it was, when it
+  // would take more than limit bytes.
+  bool Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
+
+  // The codes of the frame's strings with one setting, without the clear and end codes (a clear
+  // comes wherever the table fills); for the tests and the benchmarks.
+  const std::vector<uint16_t>& Parse(const uint8_t* pixels, size_t count, const TSetting& setting);
+
+private:
+  void Reset();
+  // The longest string of the table at p (left pixels, at least one): its code and length, and
+  // whether it is a run of one value.
+  uint32_t Match(const uint8_t* p, size_t left, size_t& length, bool& oneValue) const;
+  // The code of the string of the first length pixels at p, which the table holds.
+  uint32_t Prefix(const uint8_t* p, size_t length) const;
+  // The string `code` followed by pixel takes the next code number; the table learns the string
+  // unless it holds it already. Logged, to be undone, when logged is true.
+  void Add(uint32_t code, uint32_t pixel, bool logged);
+  void Undo(uint32_t next);
+  // From position at, the string `code` of `length` pixels emitted, then greedy strings: the
+  // position reached after each number of codes in horizons (at most count), written to reach.
+  // Stops early, false, where a reach falls below the matching floor (floor null: never). Undone.
+  bool Follow(const uint8_t* pixels, size_t count, size_t at, uint32_t code, size_t length, const int* horizons,
+              int horizonCount, const size_t* floor, size_t* reach);
+  // The codes as the data: minimum code size, sub-blocks, empty block; false past limit.
+  bool Pack(const std::vector<uint16_t>& codes, std::vector<uint8_t>& out, size_t limit) const;
+
+  int FMinCodeSize;
+  uint32_t FMask;
+  uint32_t FClearCode;
+  uint32_t FEndCode;
+  uint32_t FNext = 0;
+  std::vector<uint16_t> FChildren;            // as in TLzwCoder
+  std::vector<std::vector<uint16_t>> FRuns;   // as in TLzwCoder, each with room for a whole table
+  std::vector<uint32_t> FLog;                 // children set while following: index * 2 + run learnt
+  std::vector<uint16_t> FCodes;
+  std::vector<uint16_t> FBest;
+  std::vector<uint8_t> FGreedyData;
+  TLzwCoder FGreedy;
+};
