@@ -162,7 +162,8 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
   int32_t size = capacity;
   const int16_t code = encode(buffer.Data(), &size, lastFrame, first.Width, first.Height,
                               static_cast<uint16_t>(facts.NearestIndex), static_cast<uint16_t>(facts.BitCount),
-                              CommentCount(), first.Setting4, GifCallback, this, "unilzw",
+                              CommentCount(), first.Setting4, GifCallback, this,
+                              FOptimize ? kGifCoderOptimizing : kGifCoderGreedy,
                               kGifOptionScreenTable | (FSameLook ? kGifOptionSameLook : 0));
   FLibraryCode = code;
   if (code < 0 || size <= 0 || size > capacity) {

@@ -171,6 +171,9 @@ public:
   // Lets the library write a transparent frame's pixels with other values that show the same,
   // whichever codes shorter (off: every pixel is written as its frame gives it).
   void SetSameLook(bool on) { FSameLook = on; }
+  // Has the library code the pixels with its optimizing coder: smaller, many times slower (off: the
+  // greedy coder, as the snapshot uses).
+  void SetOptimize(bool on) { FOptimize = on; }
 
   TGifOutcome Outcome() const { return FOutcome; }
   // The last encoding's failure in words, "" when there was none.
@@ -185,6 +188,7 @@ private:
 
   int32_t FCommentIndex = 0;
   bool FSameLook = false;
+  bool FOptimize = false;
   TILProgress FOnProgress;
   // Held by pointer, so a record that Frame gave out stays where it is while frames are added.
   std::vector<std::unique_ptr<TOwnedFrame>> FFrames;

@@ -17,12 +17,13 @@ TEST(RecordOptions, DefaultsAreTheWindowsPictureAndOneTurn) {
   EXPECT_EQ(p.Options->Height, 403);
   EXPECT_TRUE(p.Options->Keys.empty());
   EXPECT_FALSE(p.Options->Quiet);
+  EXPECT_FALSE(p.Options->Optimize) << "the greedy coder unless asked";
 }
 
 TEST(RecordOptions, EveryOptionIsRead) {
   const TParsedOptions p =
       ParseRecordOptions({"-o", "out.gif", "--frames=12", "--size", "320x200", "--keys", "mm c", "--at", "5:rr",
-                          "--at=5: ", "--keys=x", "--dump-frames", "frames", "--trace", "t.txt", "-q"});
+                          "--at=5: ", "--keys=x", "--dump-frames", "frames", "--trace", "t.txt", "-q", "-O"});
   ASSERT_TRUE(p.Options) << p.Error;
   const TRecordOptions& o = *p.Options;
   EXPECT_EQ(o.Output, "out.gif");
@@ -34,6 +35,8 @@ TEST(RecordOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.DumpFolder, "frames");
   EXPECT_EQ(o.TraceFile, "t.txt");
   EXPECT_TRUE(o.Quiet);
+  EXPECT_TRUE(o.Optimize);
+  EXPECT_TRUE(ParseRecordOptions({"--optimize"}).Options->Optimize);
 }
 
 TEST(RecordOptions, OneNumberMakesASquareAndTheLimitsAreAccepted) {
@@ -81,6 +84,7 @@ TEST(RecordOptions, WrongArgumentsAreRefusedWithAOneLineMessage) {
       {{"--at", "x:m"}, "FRAME:KEYS"},
       {{"--at", "32768:m"}, "FRAME:KEYS"},
       {{"--quiet=yes"}, "takes no value"},
+      {{"--optimize=2"}, "option '--optimize' takes no value"},
       {{"--dump-frames", ""}, "empty"},
       {{"--trace="}, "empty"},
       // Control characters in a quoted argument are written out: the message stays one line.

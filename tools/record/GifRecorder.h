@@ -25,6 +25,8 @@ public:
   // frames, ERangeError when the pictures hold more than 255 colours.
   void AddPicture(const QImage& picture);
   int32_t FrameCount() const { return FGif.FrameCount(); }
+  // Codes the frames with the library's optimizing coder: smaller, many times slower.
+  void SetOptimize(bool on) { FGif.SetOptimize(on); }
   const TMyGifAnimation& Frame(int32_t index) const { return FGif.Frame(index); }
   // Bytes of the frame list's pixel blocks, headers and colour tables included.
   int64_t FrameListBytes() const { return FListBytes; }

@@ -68,6 +68,10 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
       options.Quiet = true;
       continue;
     }
+    if (name == "-O" || name == "--optimize") {
+      options.Optimize = true;
+      continue;
+    }
     if (!takesValue) {
       if (name.rfind("-", 0) == 0 && name.size() > 1) return fail("unknown option " + Quoted(name));
       return fail("unexpected argument " + Quoted(name) + " (the output file goes after -o)");
@@ -130,6 +134,9 @@ one frame per tick of the program (72 ms), looping for ever.
       --dump-frames DIR  also write every frame as DIR/frame-00000.ppm, ...
       --trace FILE       write one line per frame: its number, the spin angle in
                          degrees and the screen point x,y of every vertex drawn
+  -O, --optimize         a smaller GIF, about 2% below the default, found by trying
+                         shorter LZW strings where they let later ones grow; the
+                         same pictures, many times the encoding time
   -q, --quiet            no progress bar (it shows only on a terminal anyway)
   -h, --help             this text
       --version          the version

@@ -20,6 +20,7 @@ struct TRecordOptions {
   std::map<int32_t, std::string> Keys;
   std::string DumpFolder;  // empty: no frames dumped
   std::string TraceFile;   // empty: no trace
+  bool Optimize = false;  // the smallest GIF the coder can find, at many times the time
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

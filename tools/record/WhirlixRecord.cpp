@@ -117,6 +117,7 @@ int Record(const TRecordOptions& options) {
   };
 
   TGifRecorder recorder(options.Width, options.Height, kTickDelay);
+  recorder.SetOptimize(options.Optimize);
   for (int32_t n = 0; n < options.Frames; ++n) {
     if (const auto keys = options.Keys.find(n); keys != options.Keys.end())
       for (const char c : keys->second) engine.KeyCommand(c);
