@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <string>
 #include <vector>
@@ -81,6 +82,23 @@ TEST(ShellExecute, TheAddressReachesTheHandlerUnchanged) {
   const QUrl opened(QString::fromUtf8(f.readAll()));
   EXPECT_EQ(opened, QUrl(QString::fromStdString(address)));
   EXPECT_FALSE(QFile::exists(planted)) << "nothing in the address was run";
+}
+
+// The program's own pages are opened by file address, wherever it is installed.
+TEST(FileAddress, PathsOfBothSystemsMakeOneAddressEach) {
+  const struct {
+    std::string Path, Address;
+  } cases[] = {
+      {"/usr/lib/whirlix/docs/whirlix.html", "file:///usr/lib/whirlix/docs/whirlix.html"},
+      {"C:\\Program Files\\Whirlix\\docs/whirlix.html", "file:///C:/Program%20Files/Whirlix/docs/whirlix.html"},
+      {"/home/a b/#1?x=%&y/docs/p.html", "file:///home/a%20b/%231%3Fx%3D%25%26y/docs/p.html"},
+      {"/opt/caf\xc3\xa9/p.html", "file:///opt/caf%C3%A9/p.html"},  // UTF-8 bytes, each escaped
+      {"\\\\server\\share\\p.html", "file:////server/share/p.html"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileAddress(c.Path), c.Address) << c.Path;
+  // What the desktop makes of the address is the path again.
+  EXPECT_EQ(QUrl(QString::fromStdString(FileAddress("/home/a b/#1?x=%&y/docs/p.html"))).toLocalFile(),
+            QStringLiteral("/home/a b/#1?x=%&y/docs/p.html"));
 }
 
 }  // namespace

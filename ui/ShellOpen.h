@@ -11,6 +11,11 @@ void ShellOpen(const std::string& verb, const std::string& target);
 // ShellOpen with the verb "open".
 void OpenURL(const std::string& target);
 
+// The file address of a full path, "/x/y" or "C:\\x\\y": "file:///x/y", "file:///C:/x/y". Every
+// byte but letters, digits and "-._~/:" is written as %XX, so a folder with spaces or other
+// characters still makes one address.
+std::string FileAddress(const std::string& path);
+
 // The shell call used; tests put a recorder in its place. Gives the call that was in place.
 using TShellExecute = HINSTANCE (*)(HWND, const char*, const char*, const char*, const char*, int32_t);
 TShellExecute SetShellExecute(TShellExecute call);

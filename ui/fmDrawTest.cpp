@@ -7,11 +7,6 @@
 #include "ShellOpen.h"
 #include "Snapshot.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QUrl>
 
 TfmWhirlix* fmWhirlix = nullptr;
 
@@ -31,40 +26,32 @@ const std::string TfmWhirlix::kHelpText =
 
 namespace {
 
-constexpr int kClientWidth = 403;
-constexpr int kClientHeight = 403;
-constexpr int kFontPixels = 11;  // 8 point at 96 pixels per inch
+constexpr int32_t kClientWidth = 403;
+constexpr int32_t kClientHeight = 403;
 
 const char* const kCaption = "Whirlix - a pair of holons making a cube - whirlix@example.org";
 
-// The window's face, with a plain sans face where it is not installed.
-QFont WindowFont() {
-  QFont font(QStringLiteral("MS Shell Dlg 2"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(kFontPixels);
-  return font;
-}
+// The window's face: 8 point at 96 pixels per inch.
+const TFontSpec kWindowFont{"MS Shell Dlg 2", -11, false};
+const TFontSpec kLinkFont{"MS Shell Dlg 2", -11, true};
 
 // A page shipped with the program, in docs/ beside it, as a file address.
 std::string ShippedPage(const char* name) {
-  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("docs/") + name);
-  return QUrl::fromLocalFile(path).toString().toStdString();
+  const std::string program = Application().ExeName();
+  return FileAddress(program.substr(0, program.find_last_of("/\\") + 1) + "docs/" + name);
 }
 
 }  // namespace
 
 TfmWhirlix::TfmWhirlix() {
-  setWindowTitle(QString::fromUtf8(kCaption));
-  setFont(WindowFont());
-  setFocusPolicy(Qt::StrongFocus);
-  resize(kClientWidth, kClientHeight);
+  SetCaption(kCaption);
+  SetFormFont(kWindowFont);
+  SetClientSize(kClientWidth, kClientHeight);
 
-  QFont linkFont = WindowFont();
-  linkFont.setUnderline(true);
   // FormResize places them.
   const auto makeLabel = [&](const char* caption, const std::string& hint) {
     TLabel* label = new TLabel(this);
-    label->SetLabelFont(linkFont);
+    label->SetLabelFont(kLinkFont);
     label->SetCaption(caption);
     label->SetFontColor(clHighlight);
     label->SetHint(hint);
@@ -81,11 +68,12 @@ TfmWhirlix::TfmWhirlix() {
   Label5 = makeLabel("Spectrum", "https://en.wikipedia.org/wiki/Visible_spectrum");
 
   TetraBox = new TImage(this);
-  TetraBox->setGeometry(0, 0, kClientWidth, kClientHeight);
+  TetraBox->SetBounds(0, 0, kClientWidth, kClientHeight);
+  TetraBox->SetAlign(alClient);
   TetraBox->OnClick = [this](TObject* s) { TetraBoxClick(s); };
-  TetraBox->OnMouseDown = [this](TObject* s, Qt::MouseButton b, int32_t x, int32_t y) {
-    TetraBoxMouseDown(s, b, x, y);
-  };
+  TetraBox->OnMouseDown = [this](TObject* s, TMouseButton b, int32_t x, int32_t y) { TetraBoxMouseDown(s, b, x, y); };
+  OnKeyPress = [this](TObject*, char& key) { FormKeyPress(key); };
+  OnResize = [this](TObject*) { FormResize(); };
   FormResize();
 }
 
@@ -97,16 +85,16 @@ void TfmWhirlix::FormCreate() {
 
 // One row at the foot of the client area: three labels from the left, two from the right.
 void TfmWhirlix::FormResize() {
-  const int32_t top = CheckedSub32(CheckedSub32(height(), Label1->Height()), 4);
+  const int32_t top = CheckedSub32(CheckedSub32(ClientHeight(), Label1->Height()), 4);
   for (TLabel* label : {Label1, Label2, Label3, Label4, Label5}) label->SetTop(top);
   Label1->SetLeft(8);
   Label2->SetLeft(CheckedAdd32(CheckedAdd32(Label1->Left(), Label1->Left()), Label1->Width()));
   Label5->SetLeft(CheckedAdd32(CheckedAdd32(Label1->Left(), Label2->Left()), Label2->Width()));
-  Label4->SetLeft(CheckedSub32(CheckedSub32(width(), 8), Label4->Width()));
+  Label4->SetLeft(CheckedSub32(CheckedSub32(ClientWidth(), 8), Label4->Width()));
   Label3->SetLeft(CheckedSub32(CheckedSub32(Label4->Left(), 8), Label3->Width()));
   // The labels take the mouse over their own areas; the drawing takes it everywhere else.
-  QRegion labels;
-  for (TLabel* label : {Label1, Label2, Label3, Label4, Label5}) labels += label->geometry();
+  std::vector<TRect> labels;
+  for (TLabel* label : {Label1, Label2, Label3, Label4, Label5}) labels.push_back(label->BoundsRect());
   TetraBox->SetPassThrough(labels);
 }
 
@@ -117,8 +105,8 @@ void TfmWhirlix::FormKeyPress(char& key) {
 
 void TfmWhirlix::TetraBoxClick(TObject*) { Tetra->KeyCommand(' '); }
 
-void TfmWhirlix::TetraBoxMouseDown(TObject*, Qt::MouseButton button, int32_t, int32_t) {
-  if (button == Qt::RightButton) ShowMessage(kHelpText);
+void TfmWhirlix::TetraBoxMouseDown(TObject*, TMouseButton button, int32_t, int32_t) {
+  if (button == mbRight) ShowMessage(kHelpText);
 }
 
 void TfmWhirlix::Label3Click(TObject* sender) {
@@ -139,27 +127,3 @@ void TfmWhirlix::MakeGifSnapshot() {
   const std::string failure = WriteGifSnapshot(TetraBox->Picture(), "test.gif");
   if (!failure.empty()) ShowMessage(failure);
 }
-
-void TfmWhirlix::keyPressEvent(QKeyEvent* event) {
-  // Every typed character comes here first; keys that type nothing (arrows, function keys) don't.
-  const QString text = event->text();
-  for (const QChar c : text) {
-    if (c.unicode() > 0xFF) continue;  // no 8-bit character for it, and so no command
-    char key = static_cast<char>(c.unicode());
-    Guarded([&] { FormKeyPress(key); });
-  }
-}
-
-void TfmWhirlix::resizeEvent(QResizeEvent*) {
-  TetraBox->setGeometry(rect());
-  Guarded([this] { FormResize(); });
-}
-
-void TfmWhirlix::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  const TColor rgb = ColorToRGB(Color());
-  painter.fillRect(rect(), QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
-}
-
-// Tab is a character like any other here, not a move between controls.
-bool TfmWhirlix::focusNextPrevChild(bool) { return false; }

@@ -20,7 +20,7 @@ public:
   void FormResize();
   void FormKeyPress(char& key);
   void TetraBoxClick(TObject* sender);
-  void TetraBoxMouseDown(TObject* sender, Qt::MouseButton button, int32_t x, int32_t y);
+  void TetraBoxMouseDown(TObject* sender, TMouseButton button, int32_t x, int32_t y);
   void Label3Click(TObject* sender);
   void Label4MouseEnter(TObject* sender);
   void Label4MouseLeave(TObject* sender);
@@ -44,12 +44,6 @@ public:
 
   // The help that a right button press over the drawing shows.
   static const std::string kHelpText;
-
-protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
 
 private:
   // Released with the window, before the window's components: its timer is released once, and no

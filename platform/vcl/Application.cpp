@@ -10,6 +10,8 @@ void TApplication::HandleException(const std::exception& error) {
 
 void TApplication::SetOnException(TExceptionHandler handler) { FOnException = std::move(handler); }
 
+void TApplication::SetTitle(std::string title) { FTitle = std::move(title); }
+
 TApplication& Application() {
   static TApplication application;
   return application;

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 class TApplication {
 public:
@@ -15,8 +16,15 @@ public:
   // Replaces how such errors are shown (the window program shows a message box).
   void SetOnException(TExceptionHandler handler);
 
+  // The program's name, which titles its message boxes.
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(std::string title);
+  // The full path of the program's executable.
+  std::string ExeName() const;
+
 private:
   TExceptionHandler FOnException;
+  std::string FTitle;
 };
 
 // The one application object of the program.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The root of the class tree: an event's Sender is a TObject.
@@ -17,6 +18,26 @@ public:
 
 // An event handler that is told only who sent the event.
 using TNotifyEvent = std::function<void(TObject* sender)>;
+
+// The mouse button of a press.
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+using enum TMouseButton;
+// A button pressed over a control, at (x, y) in the control's client area.
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int32_t x, int32_t y)>;
+// A typed character, which the handler may change.
+using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
+
+// A face for text on the screen: Height below zero is the character height in pixels (the
+// class library's convention), above zero the cell height.
+struct TFontSpec {
+  std::string Name;
+  int32_t Height = -11;
+  bool Underline = false;
+};
+
+// How a control follows its window: not at all, or filling the client area.
+enum class TAlign { alNone, alClient };
+using enum TAlign;
 
 // A component owns the components created with it as owner and destroys them with itself, the
 // last created first; one destroyed earlier leaves its owner's list.

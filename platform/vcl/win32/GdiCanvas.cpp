@@ -22,7 +22,10 @@ TGdiCanvas::~TGdiCanvas() {
 void TGdiCanvas::MoveTo(int32_t x, int32_t y) { MoveToEx(FDC, x, y, nullptr); }
 
 // The system's line leaves its end point out, as the pen position's next line starts there.
-void TGdiCanvas::LineTo(int32_t x, int32_t y) { ::LineTo(FDC, x, y); }
+void TGdiCanvas::LineTo(int32_t x, int32_t y) {
+  ::LineTo(FDC, x, y);
+  Changed();
+}
 
 void TGdiCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (text.empty()) return;
@@ -35,6 +38,7 @@ void TGdiCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   }
   const int count = text.size() > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(text.size());
   TextOutA(FDC, x, y, text.data(), count);
+  Changed();
 }
 
 void TGdiCanvas::FillRect(const TRect& rect) {
@@ -43,4 +47,5 @@ void TGdiCanvas::FillRect(const TRect& rect) {
   HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Brush.Color)));
   ::FillRect(FDC, &r, brush);
   DeleteObject(brush);
+  Changed();
 }

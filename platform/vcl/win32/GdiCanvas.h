@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 class TGdiCanvas : public TCanvas {
 public:
   explicit TGdiCanvas(HDC dc);
@@ -23,7 +25,14 @@ public:
   // The window's text face: 11 pixels high (8 point at 96 pixels per inch), not antialiased.
   static HFONT NewDefaultFont(bool underline);
 
+  // Called after each drawing call, so whoever shows the surface knows to show it again.
+  std::function<void()> OnChange;
+
 private:
+  void Changed() {
+    if (OnChange) OnChange();
+  }
+
   HDC FDC;
   HPEN FPen;
   HFONT FFont;

@@ -12,11 +12,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TImage : public QWidget, public TObject, public TControl {
 public:
-  using TMouseEvent = std::function<void(TObject* sender, Qt::MouseButton button, int32_t x, int32_t y)>;
-
   explicit TImage(QWidget* parent);
 
   // The picture's canvas; the first request makes the picture at the control's size.
@@ -28,8 +27,12 @@ public:
   int32_t ClientHeight() const override { return height(); }
   void FitPicture() override;
 
+  void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+  // With alClient the control fills its window's client area, before the window's OnResize.
+  void SetAlign(TAlign align);
+
   // Areas where the mouse belongs to the controls beneath (for instance labels) instead.
-  void SetPassThrough(const QRegion& region);
+  void SetPassThrough(const std::vector<TRect>& areas);
 
   TNotifyEvent OnClick;
   TMouseEvent OnMouseDown;
@@ -40,6 +43,7 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void NewPicture(int w, int h);
@@ -54,5 +58,6 @@ private:
   bool FShownStale = true;
   std::unique_ptr<TQImageCanvas> FCanvas;
   QRegion FPassThrough;
+  TAlign FAlign = alNone;
   bool FLeftPressed = false;
 };

@@ -3,6 +3,7 @@
 // resolved whenever it is painted, so it follows the desktop's scheme.
 #pragma once
 
+#include "Canvas.h"
 #include "Colors.h"
 #include "Controls.h"
 
@@ -19,7 +20,7 @@ public:
 
   void SetCaption(const std::string& caption);
   const std::string& Caption() const { return FCaption; }
-  void SetLabelFont(const QFont& font);
+  void SetLabelFont(const TFontSpec& font);
   TColor FontColor() const { return FFontColor; }
   void SetFontColor(TColor color);
   void SetHint(const std::string& hint);
@@ -31,6 +32,7 @@ public:
   int32_t Height() const { return height(); }
   void SetLeft(int32_t left) { move(left, y()); }
   void SetTop(int32_t top) { move(x(), top); }
+  TRect BoundsRect() const { return {x(), y(), x() + width(), y() + height()}; }
 
   TNotifyEvent OnClick;
   TNotifyEvent OnMouseEnter;

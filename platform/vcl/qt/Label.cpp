@@ -1,19 +1,23 @@
 #include "Label.h"
 
 #include "Application.h"
+#include "Forms.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-TLabel::TLabel(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_Hover); }
+TLabel::TLabel(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_Hover);
+  setCursor(Qt::PointingHandCursor);  // a link
+}
 
 void TLabel::SetCaption(const std::string& caption) {
   FCaption = caption;
   AutoSize();
 }
 
-void TLabel::SetLabelFont(const QFont& font) {
-  setFont(font);
+void TLabel::SetLabelFont(const TFontSpec& font) {
+  setFont(ToQFont(font));
   AutoSize();
 }
 

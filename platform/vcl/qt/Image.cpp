@@ -5,6 +5,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <optional>
+
+namespace {
+
+// The class library knows three buttons; the mouse's extra ones press nothing.
+std::optional<TMouseButton> ButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return mbLeft;
+    case Qt::RightButton: return mbRight;
+    case Qt::MiddleButton: return mbMiddle;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 TQImageCanvas* TImage::Canvas() {
@@ -37,8 +53,31 @@ void TImage::FitPicture() {
   if (FCanvas && (FPicture.width() != width() || FPicture.height() != height())) NewPicture(width(), height());
 }
 
-void TImage::SetPassThrough(const QRegion& region) {
-  FPassThrough = region;
+void TImage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  setGeometry(left, top, width, height);
+}
+
+void TImage::SetAlign(TAlign align) {
+  if (align == FAlign || parentWidget() == nullptr) return;
+  FAlign = align;
+  if (align == alClient) {
+    parentWidget()->installEventFilter(this);
+    setGeometry(parentWidget()->rect());
+  } else {
+    parentWidget()->removeEventFilter(this);
+  }
+}
+
+// The window's resize reaches the filter before the window's own handler.
+bool TImage::eventFilter(QObject* watched, QEvent* event) {
+  if (FAlign == alClient && watched == parentWidget() && event->type() == QEvent::Resize)
+    setGeometry(parentWidget()->rect());
+  return false;
+}
+
+void TImage::SetPassThrough(const std::vector<TRect>& areas) {
+  FPassThrough = QRegion();
+  for (const TRect& r : areas) FPassThrough += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   UpdateMask();
 }
 
@@ -74,7 +113,8 @@ void TImage::paintEvent(QPaintEvent*) {
 void TImage::ButtonDown(QMouseEvent* event) {
   if (!OnMouseDown) return;
   const QPoint p = event->position().toPoint();
-  Guarded([&] { OnMouseDown(this, event->button(), p.x(), p.y()); });
+  const std::optional<TMouseButton> button = ButtonOf(event->button());
+  if (button) Guarded([&] { OnMouseDown(this, *button, p.x(), p.y()); });
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

@@ -1,0 +1,327 @@
+#include "Forms.h"
+
+#include "Dialogs.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+const wchar_t* const kFormClass = L"WhirlixForm";
+
+RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+
+void RegisterFormClass(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.style = CS_DBLCLKS;  // a second press soon after the first comes as a double click
+    c.lpfnWndProc = procedure;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    c.lpszClassName = kFormClass;
+    return RegisterClassExW(&c) != 0;
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
+// ---- the application ----
+
+TApplicationHost::TApplicationHost(int&, char**) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  Application().SetOnException([](const std::exception& error) { ShowMessage(error.what()); });
+}
+
+TApplicationHost::~TApplicationHost() { Application().SetOnException(nullptr); }
+
+void TApplicationHost::SetTitle(const std::string& title) { Application().SetTitle(title); }
+
+int RunApplication(TCustomForm* mainForm) {
+  std::unique_ptr<TCustomForm> owned(mainForm);
+  mainForm->Show();
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 1;
+}
+
+// ---- controls without windows ----
+
+TGraphicControl::TGraphicControl(TCustomForm* parent) : FParent(parent) { FParent->InsertControl(this); }
+
+TGraphicControl::~TGraphicControl() { FParent->RemoveControl(this); }
+
+void TGraphicControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  const TRect bounds{left, top, left + std::max(width, 0), top + std::max(height, 0)};
+  if (bounds == FBounds) return;
+  Invalidate();
+  FBounds = bounds;
+  Invalidate();
+  FParent->ControlMoved(this);
+}
+
+void TGraphicControl::SetAlign(TAlign align) {
+  FAlign = align;
+  if (align == alClient) SetBounds(0, 0, FParent->ClientWidth(), FParent->ClientHeight());
+}
+
+void TGraphicControl::SetHint(const std::string& hint) {
+  FHint = hint;
+  FParent->UpdateTooltip(this);
+}
+
+void TGraphicControl::Invalidate() { FParent->InvalidateArea(FBounds); }
+
+bool TGraphicControl::Contains(int32_t x, int32_t y) const {
+  return x >= FBounds.Left && x < FBounds.Right && y >= FBounds.Top && y < FBounds.Bottom;
+}
+
+// ---- the window ----
+
+TCustomForm::TCustomForm() : TComponent(nullptr) {
+  RegisterFormClass(&TCustomForm::WindowProc);
+  CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (FHandle == nullptr) throw std::runtime_error("the window could not be created");
+}
+
+TCustomForm::~TCustomForm() {
+  // The last created first; each leaves the list as it goes.
+  while (!FControls.empty()) delete FControls.back();
+  FDestroying = true;
+  if (FHandle != nullptr) DestroyWindow(FHandle);
+}
+
+void TCustomForm::SetCaption(const std::string& caption) { SetWindowTextA(FHandle, caption.c_str()); }
+
+void TCustomForm::SetClientSize(int32_t width, int32_t height) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE));
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  SetWindowPos(FHandle, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int32_t TCustomForm::ClientWidth() const {
+  RECT r{};
+  if (FHandle != nullptr) GetClientRect(FHandle, &r);
+  return r.right - r.left;
+}
+
+int32_t TCustomForm::ClientHeight() const {
+  RECT r{};
+  if (FHandle != nullptr) GetClientRect(FHandle, &r);
+  return r.bottom - r.top;
+}
+
+void TCustomForm::Show() {
+  ShowWindow(FHandle, SW_SHOW);
+  UpdateWindow(FHandle);
+}
+
+void TCustomForm::InsertControl(TGraphicControl* control) { FControls.push_back(control); }
+
+void TCustomForm::RemoveControl(TGraphicControl* control) {
+  control->Invalidate();
+  if (FHover == control) FHover = nullptr;
+  if (FPressed == control) FPressed = nullptr;
+  if (FTooltip != nullptr) {
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = FHandle;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    SendMessageA(FTooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
+}
+
+void TCustomForm::ControlMoved(TGraphicControl* control) { UpdateTooltip(control); }
+
+void TCustomForm::InvalidateArea(const TRect& area) {
+  if (FHandle == nullptr || area.Left >= area.Right || area.Top >= area.Bottom) return;
+  const RECT r = ToRECT(area);
+  InvalidateRect(FHandle, &r, FALSE);
+}
+
+// A control with a hint is a tool of the window's tooltip, over the control's area.
+void TCustomForm::UpdateTooltip(TGraphicControl* control) {
+  if (FHandle == nullptr || control->Hint().empty()) return;
+  if (FTooltip == nullptr) {
+    FTooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FHandle, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (FTooltip == nullptr) return;  // no tooltips, and otherwise a working window
+  }
+  TTTOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = FHandle;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.rect = ToRECT(control->BoundsRect());
+  tool.lpszText = const_cast<char*>(control->Hint().c_str());
+  // Adding a tool again replaces nothing: take the old one out first.
+  SendMessageA(FTooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageA(FTooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+LRESULT CALLBACK TCustomForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<TCustomForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    form->FHandle = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<TCustomForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  LRESULT result = 0;
+  bool handled = false;
+  // No error may unwind through the system's code.
+  Guarded([&] {
+    result = form->Dispatch(message, wParam, lParam);
+    handled = true;
+  });
+  return handled ? result : 0;
+}
+
+LRESULT TCustomForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int32_t x = GET_X_LPARAM(lParam);
+  const int32_t y = GET_Y_LPARAM(lParam);
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint fills the whole area itself
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_SIZE:
+      Resized();
+      return 0;
+    case WM_CHAR:
+      if (OnKeyPress && wParam <= 0xFF) {
+        char key = static_cast<char>(wParam);
+        OnKeyPress(this, key);
+      }
+      return 0;
+    case WM_MOUSEMOVE:
+      MouseMoved(x, y);
+      return 0;
+    case WM_MOUSELEAVE:
+      FTrackingLeave = false;
+      if (TGraphicControl* left = std::exchange(FHover, nullptr)) left->MouseLeave();
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(FHandle, &p);
+        const TGraphicControl* over = ControlAt(p.x, p.y);
+        SetCursor(LoadCursorA(nullptr, over != nullptr && over->HandCursor() ? IDC_HAND : IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    case WM_LBUTTONDOWN: ButtonDown(mbLeft, x, y, false); return 0;
+    case WM_LBUTTONDBLCLK: ButtonDown(mbLeft, x, y, true); return 0;
+    case WM_RBUTTONDOWN: ButtonDown(mbRight, x, y, false); return 0;
+    case WM_RBUTTONDBLCLK: ButtonDown(mbRight, x, y, true); return 0;
+    case WM_MBUTTONDOWN: ButtonDown(mbMiddle, x, y, false); return 0;
+    case WM_MBUTTONDBLCLK: ButtonDown(mbMiddle, x, y, true); return 0;
+    case WM_LBUTTONUP: ButtonUp(mbLeft, x, y); return 0;
+    case WM_RBUTTONUP: ButtonUp(mbRight, x, y); return 0;
+    case WM_MBUTTONUP: ButtonUp(mbMiddle, x, y); return 0;
+    case WM_DESTROY:
+      // Closed by the user: the program ends. Destroyed with the form object: it is ending.
+      if (!FDestroying) PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY: {
+      const HWND window = std::exchange(FHandle, nullptr);
+      FTooltip = nullptr;  // owned by the window, and gone with it
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(FHandle, message, wParam, lParam);
+}
+
+// Through an off-screen buffer, so a frame never shows half drawn: the window's colour, then
+// every control that meets the area to paint, bottom to top.
+void TCustomForm::Paint() {
+  PAINTSTRUCT ps;
+  const HDC screen = BeginPaint(FHandle, &ps);
+  const RECT& area = ps.rcPaint;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  if (width > 0 && height > 0) {
+    const HDC buffer = CreateCompatibleDC(screen);
+    const HBITMAP pixels = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ oldPixels = SelectObject(buffer, pixels);
+    SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
+    const HBRUSH face = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
+    FillRect(buffer, &area, face);
+    DeleteObject(face);
+    for (TGraphicControl* control : FControls) {
+      const RECT bounds = ToRECT(control->BoundsRect());
+      RECT common;
+      if (IntersectRect(&common, &bounds, &area)) control->Paint(buffer);
+    }
+    SetViewportOrgEx(buffer, 0, 0, nullptr);
+    BitBlt(screen, area.left, area.top, width, height, buffer, 0, 0, SRCCOPY);
+    SelectObject(buffer, oldPixels);
+    DeleteObject(pixels);
+    DeleteDC(buffer);
+  }
+  EndPaint(FHandle, &ps);
+}
+
+void TCustomForm::Resized() {
+  for (TGraphicControl* control : FControls)
+    if (control->Align() == alClient) control->SetBounds(0, 0, ClientWidth(), ClientHeight());
+  if (OnResize) OnResize(this);
+  InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+// The topmost control that takes the mouse there.
+TGraphicControl* TCustomForm::ControlAt(int32_t x, int32_t y) const {
+  for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
+    if ((*it)->Contains(x, y)) return *it;
+  return nullptr;
+}
+
+void TCustomForm::MouseMoved(int32_t x, int32_t y) {
+  if (!FTrackingLeave) {
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, FHandle, 0};
+    FTrackingLeave = TrackMouseEvent(&track) != FALSE;
+  }
+  TGraphicControl* over = ControlAt(x, y);
+  if (over == FHover) return;
+  TGraphicControl* left = std::exchange(FHover, over);
+  if (left != nullptr) left->MouseLeave();
+  if (over != nullptr) over->MouseEnter();
+}
+
+// The control under a press gets the press and its release, wherever the release is.
+void TCustomForm::ButtonDown(TMouseButton button, int32_t x, int32_t y, bool doubleClick) {
+  TGraphicControl* control = ControlAt(x, y);
+  if (control == nullptr) return;
+  if (button == mbLeft) {
+    FPressed = control;
+    SetCapture(FHandle);
+  }
+  control->MouseDown(button, x - control->Left(), y - control->Top(), doubleClick);
+}
+
+void TCustomForm::ButtonUp(TMouseButton button, int32_t x, int32_t y) {
+  TGraphicControl* control = button == mbLeft ? std::exchange(FPressed, nullptr) : ControlAt(x, y);
+  if (button == mbLeft && GetCapture() == FHandle) ReleaseCapture();
+  if (control != nullptr) control->MouseUp(button, x - control->Left(), y - control->Top());
+}

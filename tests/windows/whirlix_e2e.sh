@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# The Windows program under 64-bit Wine on a virtual X display, driven with real X events: the
+# title is the caption, the figure shows with its coloured labels, space and a left click stop and
+# restart it, "m" three times leaves the four lines through the centre, a right click opens the
+# help, "*" writes a test.gif that three decoders read and that equals the window's picture, a
+# library planted in the current folder is never loaded, and with no library beside the program
+# "*" keeps the old test.gif and says so in a box.
+#   whirlix_e2e.sh BIN_FOLDER    (the build's bin/: whirlix.exe, hrefgf32.dll, docs/, planted/)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../e2e/xvfb.sh"
+BIN=${1:?usage: whirlix_e2e.sh path/to/build-win64/bin}
+WINE_RUN="$here/../../scripts/wine-run.sh"
+
+need_tools Xvfb xdotool xprop import gif2rgb gifsicle /usr/bin/python3
+
+# The program's own folder, a copy, so that its library can be taken away; the current folder
+# holds a library planted under the same name, which leaves a mark if it is ever loaded.
+APP="$WORK/Whirlix Program"
+CWD="$WORK/pictures"
+mkdir -p "$APP" "$CWD"
+cp "$BIN/whirlix.exe" "$BIN/hrefgf32.dll" "$APP/"
+cp -r "$BIN/docs" "$APP/"
+cp "$BIN/planted/planted.dll" "$CWD/hrefgf32.dll"
+
+start_xvfb "$WORK" || fail "no virtual display could be started"
+PIDS+=("$XVFB_PID")
+(cd "$CWD" && exec "$WINE_RUN" "$APP/whirlix.exe") >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+PIDS+=("$PROGRAM_PID")
+
+WINDOW=""
+for _ in $(seq 600); do
+  WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
+  [ -n "$WINDOW" ] && break
+  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before showing its window"
+  sleep 0.1
+done
+[ -n "$WINDOW" ] || fail "the window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT (the client area)
+echo "window $WINDOW: ${WIDTH}x${HEIGHT} at $X,$Y"
+[ "$WIDTH" = 403 ] && [ "$HEIGHT" = 403 ] || fail "the client area is ${WIDTH}x${HEIGHT}, not 403x403"
+
+CAPTION="Whirlix - a pair of holons making a cube - whirlix@example.org"
+for property in WM_NAME _NET_WM_NAME; do
+  line=$(xprop -id "$WINDOW" "$property")
+  title=$(sed -n 's/^[A-Z_]*([A-Z0-9_]*) = "\(.*\)"$/\1/p' <<<"$line")
+  [ "$title" = "$CAPTION" ] || fail "$property is not the caption: $line"
+done
+
+shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
+key() { xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true; xdotool key --window "$WINDOW" "$@"; }
+click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click "$3"; }
+
+analyse() {
+  /usr/bin/python3 - "$@" <<'PY'
+import math, sys
+from PIL import Image, ImageChops
+cmd = sys.argv[1]
+def black_and_labels(path):
+    im = Image.open(path).convert("RGB")
+    w, h = im.size
+    return im, w, h - 30  # above the link labels
+if cmd == "colours":
+    im, w, h = black_and_labels(sys.argv[2])
+    px = im.load()
+    want = {"black": (0, 0, 0), "blue": (0, 0, 255), "red": (255, 0, 0), "green": (0, 128, 0)}
+    counts = {k: sum(1 for y in range(h) for x in range(w) if px[x, y] == c) for k, c in want.items()}
+    print(" ".join(str(counts[k]) for k in want))
+elif cmd == "differ":
+    a = Image.open(sys.argv[2]).convert("RGB")
+    b = Image.open(sys.argv[3]).convert("RGB")
+    print("yes" if ImageChops.difference(a, b).getbbox() else "no")
+elif cmd == "radial":
+    # The share (in percent) of black pixels on at most four lines through the centre.
+    im, w, h = black_and_labels(sys.argv[2])
+    px = im.load()
+    c = im.size[1] // 2
+    bins = [0] * 90
+    total = 0
+    for y in range(h):
+        for x in range(w):
+            if px[x, y] == (0, 0, 0) and math.hypot(x - c, y - c) > 15:
+                bins[int((math.degrees(math.atan2(y - c, x - c)) % 180.0) // 2) % 90] += 1
+                total += 1
+    best, taken = 0, set()
+    for _ in range(4):
+        i = max((j for j in range(90) if j not in taken), key=lambda j: bins[j] + bins[(j + 1) % 90] + bins[j - 1])
+        for j in (i - 1, i, (i + 1) % 90):
+            if j % 90 not in taken:
+                best += bins[j % 90]
+                taken.add(j % 90)
+    print(int(100 * best / total) if total else 0)
+elif cmd == "gif-equals-screen":
+    # Every frame Pillow reads, and the one frame against the screen above the row of links.
+    gif = Image.open(sys.argv[2])
+    frames = 0
+    try:
+        while True:
+            gif.load()
+            frames += 1
+            gif.seek(gif.tell() + 1)
+    except EOFError:
+        pass
+    gif.seek(0)
+    picture = gif.convert("RGB")
+    screen = Image.open(sys.argv[3]).convert("RGB")
+    if frames != 1 or picture.size != screen.size:
+        print(f"{frames} frame(s) of {picture.size}, screen {screen.size}")
+        sys.exit(0)
+    w, h = picture.size
+    cut = (0, 0, w, h - 22)
+    box = ImageChops.difference(picture.crop(cut), screen.crop(cut)).getbbox()
+    print("equal" if box is None else f"differ in {box}")
+PY
+}
+
+# 1. The figure: black edges and the coloured labels of the first tetrahedron.
+BLACK=0
+for _ in $(seq 100); do
+  shot start
+  read -r BLACK BLUE RED GREEN <<<"$(analyse colours "$WORK/start.png")"
+  [ "$BLACK" -gt 300 ] && break
+  sleep 0.2
+done
+echo "start: black=$BLACK blue=$BLUE red=$RED green=$GREEN"
+[ "$BLACK" -gt 300 ] || fail "no black edges on the screen"
+[ "$BLUE" -gt 5 ] && [ "$RED" -gt 5 ] && [ "$GREEN" -gt 5 ] || fail "the coloured labels are missing"
+RADIAL0=$(analyse radial "$WORK/start.png")
+echo "start: ${RADIAL0}% of the edges on lines through the centre"
+[ "$RADIAL0" -lt 50 ] || fail "the first figure looks like lines through the centre"
+
+# 2. It moves; space stops it and starts it again; so does a left click on the drawing.
+moves() {  # moves SHOT: whether the figure changes within a few seconds after SHOT
+  local m=no
+  for _ in $(seq 15); do
+    sleep 0.3; shot later
+    m=$(analyse differ "$WORK/$1.png" "$WORK/later.png")
+    [ "$m" = yes ] && break
+  done
+  echo "$m"
+}
+stands_still() {  # two shots apart in time alike; leaves the last in still.png
+  local s=yes
+  for _ in $(seq 15); do
+    sleep 0.3; shot still0; sleep 0.5; shot still
+    s=$(analyse differ "$WORK/still0.png" "$WORK/still.png")
+    [ "$s" = no ] && { echo yes; return; }
+  done
+  echo no
+}
+[ "$(moves start)" = yes ] || fail "the figure does not move"
+key space
+[ "$(stands_still)" = yes ] || fail "space did not stop the figure"
+key space
+[ "$(moves still)" = yes ] || fail "space did not start it again"
+click 200 150 1
+[ "$(stands_still)" = yes ] || fail "a left click did not stop the figure"
+click 200 150 1
+[ "$(moves still)" = yes ] || fail "a left click did not start it again"
+
+# 3. "m" three times: the four lines through the centre alone (about 85 %; the rest is the one
+# black label; the first figure has about 30 %).
+key m m m
+RADIAL=0
+for _ in $(seq 20); do
+  sleep 0.25; shot diagonals
+  RADIAL=$(analyse radial "$WORK/diagonals.png")
+  [ "$RADIAL" -ge 70 ] && break
+done
+echo "after m m m: ${RADIAL}% of the edges on lines through the centre"
+[ "$RADIAL" -ge 70 ] || fail "m m m did not leave the four lines through the centre alone"
+key m  # both tetrahedra again, for the snapshot
+
+# A box of the program (titled with its name alone) opens; it is closed again with its OK button.
+wait_box() {
+  local box=""
+  for _ in $(seq 100); do
+    box=$(message_boxes | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  echo "$box"
+}
+close_box() {
+  xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+  xdotool key --window "$1" Return
+  for _ in $(seq 50); do
+    [ -z "$(message_boxes)" ] && return 0
+    sleep 0.1
+  done
+  fail "the box did not close"
+}
+
+# 4. A right click over the drawing opens the help.
+click 200 150 3
+HELP=$(wait_box)
+[ -n "$HELP" ] || fail "the right click opened no help"
+close_box "$HELP"
+
+# 5. "*" with the figure held still: test.gif, read by three decoders, equal to the window's
+# picture; the planted library never ran.
+key space
+[ "$(stands_still)" = yes ] || fail "space did not stop the figure for the snapshot"
+key asterisk
+for _ in $(seq 100); do [ -s "$CWD/test.gif" ] && break; sleep 0.1; done
+[ -s "$CWD/test.gif" ] || fail "\"*\" wrote no test.gif"
+sleep 0.5
+[ -z "$(message_boxes)" ] || fail "the snapshot reported a failure"
+shot snapshot
+gif2rgb -o /dev/null "$CWD/test.gif" || fail "giflib cannot decode test.gif"
+gifsicle --no-warnings -U "$CWD/test.gif" -o "$WORK/unopt.gif" || fail "gifsicle cannot read test.gif"
+SAME=$(analyse gif-equals-screen "$CWD/test.gif" "$WORK/snapshot.png")
+echo "test.gif against the screen: $SAME"
+[ "$SAME" = equal ] || fail "test.gif is not the window's picture: $SAME"
+[ ! -e "$CWD/planted-library-ran" ] || fail "the library planted in the current folder was loaded"
+
+# 6. No library beside the program: "*" says why in a box and keeps the old test.gif.
+cp "$CWD/test.gif" "$WORK/old.gif"
+kill "$PROGRAM_PID" 2>/dev/null || true
+wait "$PROGRAM_PID" 2>/dev/null || true
+rm "$APP/hrefgf32.dll"
+(cd "$CWD" && exec "$WINE_RUN" "$APP/whirlix.exe") >>"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+PIDS+=("$PROGRAM_PID")
+WINDOW=""
+for _ in $(seq 600); do
+  WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
+  [ -n "$WINDOW" ] && break
+  sleep 0.1
+done
+[ -n "$WINDOW" ] || fail "the window did not appear the second time"
+sleep 1
+key asterisk
+WHY=$(wait_box)
+[ -n "$WHY" ] || fail "\"*\" without the library said nothing"
+cmp -s "$CWD/test.gif" "$WORK/old.gif" || fail "the failed snapshot changed test.gif"
+close_box "$WHY"
+[ ! -e "$CWD/planted-library-ran" ] || fail "the library planted in the current folder was loaded"
+kill -0 "$PROGRAM_PID" || fail "the program ended"
+echo "PASS: whirlix.exe under Wine"
