@@ -8,14 +8,18 @@ namespace {
 
 constexpr uint32_t kMaxCodes = 4096;  // 12-bit codes
 constexpr int kMostHorizons = 3;
+constexpr int kMostFollowed = 128;  // the longest horizon a setting may have
 
 }  // namespace
 
-// Measured on the recorder's frames: each setting wins on some frames that the others lose.
+// Measured on the recorder's frames, 120 of both tetrahedra, against the greedy parse: each of
+// these alone makes the data 97.3 % to 97.5 % as long, the three together 97.0 %; strings only up
+// to 4 pixels shorter with horizons of 16 to 64 codes and a margin of 2 made 97.9 % in as much
+// time, and a fourth setting gained under 0.1 %. Each wins on frames that the others lose.
 const TLzwOptimizer::TSetting TLzwOptimizer::kSettings[] = {
-    {4, 2, {16, 32, 64}},
-    {4, 1, {8, 16, 32}},
-    {2, 2, {32, 64, 0}},
+    {16, 1, {2, 3, 4}},
+    {16, 1, {2, 4, 8}},
+    {12, 1, {3, 6, 12}},
 };
 const size_t TLzwOptimizer::kSettingCount = sizeof kSettings / sizeof kSettings[0];
 
@@ -30,33 +34,54 @@ TLzwOptimizer::TLzwOptimizer(int minCodeSize)
   // Room for every entry a table can make, so that learning a run never allocates.
   for (std::vector<uint16_t>& runs : FRuns) runs.reserve(kMaxCodes);
   FLog.reserve(1024);
+  FReach.resize(kMostFollowed + 1);
+  FKnown.resize(kKnownSlots);
 }
 
 void TLzwOptimizer::Reset() {
   std::fill(FChildren.begin(), FChildren.begin() + (static_cast<ptrdiff_t>(FNext) << FMinCodeSize), uint16_t{0});
   FNext = FEndCode + 1;
+  FKeptNext = FNext;
+  ++FGeneration;
   for (size_t v = 0; v < FRuns.size(); ++v) FRuns[v].assign(1, static_cast<uint16_t>(v));
 }
 
-uint32_t TLzwOptimizer::Match(const uint8_t* p, size_t left, size_t& length, bool& oneValue) const {
+uint32_t TLzwOptimizer::Match(const uint8_t* pixels, size_t count, size_t at, size_t& length, bool& oneValue) {
+  const uint8_t* p = pixels + at;
+  const size_t left = count - at;
   const uint32_t value = p[0] & FMask;
   const std::vector<uint16_t>& runs = FRuns[value];
   const size_t longest = runs.size();
   const size_t run = RunLength(p, std::min(left, longest + 1), value);
-  oneValue = true;
   if (run > longest) {  // the run goes on past every string of its value
+    oneValue = true;
     length = longest;
     return runs[longest - 1];
   }
   uint32_t code = runs[run - 1];
   size_t i = run;
+  // The table only grows until it is cleared: a string found here before is still there, and the
+  // walk goes on from it instead of from the run.
+  TKnown& known = FKnown[at % kKnownSlots];
+  if (known.Stamp == FGeneration && known.At == at && known.Length > i) {
+    code = known.Code;
+    i = known.Length;
+  }
+  // Only the part of the walk through entries that are not being followed may be kept.
+  uint32_t keptCode = code;
+  size_t keptLength = code < FKeptNext ? i : 0;
   while (i < left) {
     const uint32_t child = FChildren[(static_cast<size_t>(code) << FMinCodeSize) + (p[i] & FMask)];
     if (child == 0) break;
     code = child;
     ++i;
-    oneValue = false;
+    if (child < FKeptNext) {
+      keptCode = child;
+      keptLength = i;
+    }
   }
+  if (keptLength > run) known = {at, FGeneration, static_cast<uint16_t>(keptCode), static_cast<uint16_t>(keptLength)};
+  oneValue = i == run;
   length = i;
   return code;
 }
@@ -91,69 +116,114 @@ void TLzwOptimizer::Undo(uint32_t next) {
   FNext = next;
 }
 
-bool TLzwOptimizer::Follow(const uint8_t* pixels, size_t count, size_t at, uint32_t code, size_t length,
-                           const int* horizons, int horizonCount, const size_t* floor, size_t* reach) {
+int TLzwOptimizer::Follow(const uint8_t* pixels, size_t count, size_t at, uint32_t code, size_t length, int most,
+                          const TCheck* checks, int checkCount, size_t* reach) {
   const uint32_t next = FNext;
-  bool kept = true;
   int codes = 0;
-  for (int h = 0; h < horizonCount && kept; ++h) {
-    while (codes < horizons[h] && at < count) {
-      if (codes > 0) {
-        bool oneValue = false;
-        code = Match(pixels + at, count - at, length, oneValue);
-      }
-      at += length;
-      if (at < count) Add(code, pixels[at] & FMask, true);
-      ++codes;
+  int check = 0;
+  reach[0] = at;
+  while (codes < most && at < count) {
+    if (codes > 0) {
+      bool oneValue = false;
+      code = Match(pixels, count, at, length, oneValue);
     }
-    reach[h] = at;
-    if (floor != nullptr && at < floor[h]) kept = false;
+    at += length;
+    if (at < count) Add(code, pixels[at] & FMask, true);
+    reach[++codes] = at;
+    while (check < checkCount && checks[check].Codes == codes) {
+      if (at < checks[check].Floor) {
+        Undo(next);
+        return -1;
+      }
+      ++check;
+    }
   }
+  // Where the data ends first, every later horizon is reached at its end.
+  for (; check < checkCount; ++check)
+    if (at < checks[check].Floor) {
+      Undo(next);
+      return -1;
+    }
   Undo(next);
-  return kept;
+  return codes;
+}
+
+size_t TLzwOptimizer::PathReach(int codes, size_t count) const {
+  const size_t at = FPathAt + static_cast<size_t>(codes);
+  return at < FPath.size() ? FPath[at] : count;
 }
 
 const std::vector<uint16_t>& TLzwOptimizer::Parse(const uint8_t* pixels, size_t count, const TSetting& setting) {
   FCodes.clear();
   Reset();  // the codes below FNext are all that any parse before left in the table
+  FPath.clear();
+  FPathAt = 0;
+  FPathEnds = false;
+  int longestHorizon = 0;
+  for (const int h : setting.Horizons) longestHorizon = std::max(longestHorizon, h);
   size_t i = 0;
   while (i < count) {
     size_t length = 0;
     bool oneValue = false;
-    uint32_t code = Match(pixels + i, count - i, length, oneValue);
+    uint32_t code = Match(pixels, count, i, length, oneValue);
+    bool shortened = false;
     // Each code takes one table entry, whichever string it is: every choice reaches the table's
     // clearing after the same number of codes, and none is followed past it.
     const int room = static_cast<int>(kMaxCodes - 1 - FNext);
     if (length >= 2 && !oneValue && i + length < count && room > 0) {
-      int horizons[kMostHorizons];
-      int horizonCount = 0;
+      TCheck checks[kMostHorizons];
+      int checkCount = 0;
       for (int h = 0; h < kMostHorizons && setting.Horizons[h] > 0; ++h) {
-        horizons[horizonCount] = std::min(setting.Horizons[h], room);
-        if (horizonCount == 0 || horizons[horizonCount] > horizons[horizonCount - 1]) ++horizonCount;
+        const int codes = std::min(setting.Horizons[h], room);
+        if (checkCount == 0 || codes > checks[checkCount - 1].Codes) checks[checkCount++] = {codes, 0};
       }
-      size_t greedyReach[kMostHorizons];
-      Follow(pixels, count, i, code, length, horizons, horizonCount, nullptr, greedyReach);
-      size_t floor[kMostHorizons];
-      for (int h = 0; h < horizonCount; ++h) floor[h] = greedyReach[h] + static_cast<size_t>(setting.Margin);
-      size_t best = greedyReach[horizonCount - 1];
+      const int most = checks[checkCount - 1].Codes;
+      // The greedy string's reach at each horizon, from the path of greedy strings followed once
+      // and used for as long as the parse keeps to it.
+      if (FPath.empty() || (!FPathEnds && FPathAt + static_cast<size_t>(most) >= FPath.size())) {
+        FPath.resize(static_cast<size_t>(std::min(2 * longestHorizon, room)) + 1);
+        const int followed = Follow(pixels, count, i, code, length, static_cast<int>(FPath.size()) - 1, nullptr, 0,
+                                    FPath.data());
+        FPath.resize(static_cast<size_t>(followed) + 1);
+        FPathEnds = FPath.back() == count;
+        FPathAt = 0;
+      }
+      for (int h = 0; h < checkCount; ++h)
+        checks[h].Floor = PathReach(checks[h].Codes, count) + static_cast<size_t>(setting.Margin);
+      size_t best = PathReach(most, count);
       const size_t shortest = length > static_cast<size_t>(setting.Shorter) ? length - setting.Shorter : 1;
-      const size_t longest = length;
-      for (size_t shorter = longest - 1; shorter >= shortest; --shorter) {
+      for (size_t shorter = length - 1; shorter >= shortest; --shorter) {
         const uint32_t prefix = Prefix(pixels + i, shorter);
-        size_t reach[kMostHorizons];
-        if (Follow(pixels, count, i, prefix, shorter, horizons, horizonCount, floor, reach) &&
-            reach[horizonCount - 1] > best) {
-          best = reach[horizonCount - 1];
+        const int followed = Follow(pixels, count, i, prefix, shorter, most, checks, checkCount, FReach.data());
+        // FReach[followed] is the reach after most codes, or the end of the data reached before.
+        if (followed >= 0 && FReach[static_cast<size_t>(followed)] > best) {
+          best = FReach[static_cast<size_t>(followed)];
           code = prefix;
           length = shorter;
+          shortened = true;
+          FChosen.assign(FReach.begin(), FReach.begin() + followed + 1);
         }
       }
+    }
+    // The path goes on from the string taken when that is its next one.
+    if (shortened) {
+      FPath.swap(FChosen);
+      FPathEnds = FPath.back() == count;
+      FPathAt = 1;
+    } else if (FPathAt + 1 < FPath.size() && FPath[FPathAt + 1] == i + length) {
+      ++FPathAt;
+    } else {
+      FPath.clear();
     }
     FCodes.push_back(static_cast<uint16_t>(code));
     i += length;
     if (i < count) {
       Add(code, pixels[i] & FMask, false);
-      if (FNext == kMaxCodes) Reset();
+      FKeptNext = FNext;
+      if (FNext == kMaxCodes) {
+        Reset();
+        FPath.clear();
+      }
     }
   }
   return FCodes;

@@ -50,18 +50,26 @@ private:
   void Reset();
   // The longest string of the table at p (left pixels, at least one): its code and length, and
   // whether it is a run of one value.
-  uint32_t Match(const uint8_t* p, size_t left, size_t& length, bool& oneValue) const;
+  uint32_t Match(const uint8_t* pixels, size_t count, size_t at, size_t& length, bool& oneValue);
   // The code of the string of the first length pixels at p, which the table holds.
   uint32_t Prefix(const uint8_t* p, size_t length) const;
   // The string `code` followed by pixel takes the next code number; the table learns the string
   // unless it holds it already. Logged, to be undone, when logged is true.
   void Add(uint32_t code, uint32_t pixel, bool logged);
   void Undo(uint32_t next);
-  // From position at, the string `code` of `length` pixels emitted, then greedy strings: the
-  // position reached after each number of codes in horizons (at most count), written to reach.
-  // Stops early, false, where a reach falls below the matching floor (floor null: never). Undone.
-  bool Follow(const uint8_t* pixels, size_t count, size_t at, uint32_t code, size_t length, const int* horizons,
-              int horizonCount, const size_t* floor, size_t* reach);
+  // A horizon of a look-ahead, and the position a shorter string must reach by it.
+  struct TCheck {
+    int Codes;
+    size_t Floor;
+  };
+  // From position at, the string `code` of `length` pixels emitted, then greedy strings, at most
+  // `most` codes in all: reach[k] is the position after k codes. Gives the codes followed (fewer
+  // where the data ends), or -1 as soon as a check's floor is not reached. Undone.
+  int Follow(const uint8_t* pixels, size_t count, size_t at, uint32_t code, size_t length, int most,
+             const TCheck* checks, int checkCount, size_t* reach);
+  // The position the path of greedy strings reaches after codes more.
+  size_t PathReach(int codes, size_t count) const;
+
   // The codes as the data: minimum code size, sub-blocks, empty block; false past limit.
   bool Pack(const std::vector<uint16_t>& codes, std::vector<uint8_t>& out, size_t limit) const;
 
@@ -72,7 +80,27 @@ private:
   uint32_t FNext = 0;
   std::vector<uint16_t> FChildren;            // as in TLzwCoder
   std::vector<std::vector<uint16_t>> FRuns;   // as in TLzwCoder, each with room for a whole table
-  std::vector<uint32_t> FLog;                 // children set while following: index * 2 + run learnt
+  std::vector<uint32_t> FLog;
+  // The longest string at a position that the table held when last looked for there, by position
+  // modulo kKnownSlots; valid in the table's generation (one for each clear) it was found in. Only
+  // entries below FKeptNext, those of the parse itself and not of a look-ahead, are kept.
+  struct TKnown {
+    size_t At;
+    uint32_t Stamp;
+    uint16_t Code;
+    uint16_t Length;
+  };
+  static constexpr size_t kKnownSlots = size_t{1} << 16;
+  std::vector<TKnown> FKnown;
+  uint32_t FGeneration = 0;
+  uint32_t FKeptNext = 0;                 // children set while following: index * 2 + run learnt
+  // The positions along the strings the parse is expected to take: the greedy ones, or the shorter
+  // one just chosen and greedy ones after it, as followed; FPath[FPathAt] is where the parse is.
+  std::vector<size_t> FPath;
+  size_t FPathAt = 0;
+  bool FPathEnds = false;  // the data ends on the path
+  std::vector<size_t> FReach;
+  std::vector<size_t> FChosen;
   std::vector<uint16_t> FCodes;
   std::vector<uint16_t> FBest;
   std::vector<uint8_t> FGreedyData;
