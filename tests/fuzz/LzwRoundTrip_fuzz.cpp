@@ -9,10 +9,12 @@
 //     data, trailer) giflib (DGifSlurp) reads exactly the input pixels back;
 //   - coded again with a limit, the answer is true exactly when the whole data fits the limit,
 //     and then the same bytes are appended after whatever out held; out never grows beyond the
-//     limit; a coder that gave up codes the next frame as if it had never started.
+//     limit; a coder that gave up codes the next frame as if it had never started;
+//   - the optimizing coder's data is never longer than the greedy coder's.
 #include "FuzzInput.h"
 #include "GifMemoryRead.h"
 #include "LzwCoder.h"
+#include "LzwOptimizer.h"
 
 #include <gif_lib.h>
 
@@ -66,6 +68,7 @@ struct TCoderEntry {
 // Every coder of the library; each input is coded by all of them.
 const TCoderEntry kCoders[] = {
     {"TLzwCoder", &Make<TLzwCoder>},
+    {"TLzwOptimizer", &Make<TLzwOptimizer>},
 };
 constexpr size_t kCoderCount = sizeof kCoders / sizeof kCoders[0];
 
@@ -326,11 +329,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const size_t count = pixels.size();
 
+  size_t greedyBytes = 0;  // of the first coder, the greedy one
   for (size_t entry = 0; entry < kCoderCount; ++entry) {
     TCoderUnderTest* const coder = &CoderFor(entry, minCodeSize);
     gCoderName = kCoders[entry].Name;
     std::vector<uint8_t> whole;
     CODER_CHECK(coder->Code(pixels.data(), count, whole, SIZE_MAX));
+    if (entry == 0) greedyBytes = whole.size();
+    CODER_CHECK(whole.size() <= greedyBytes);
     CheckCodes(whole, minCodeSize, count);
     CheckGiflibReads(WrapInGif(whole, minCodeSize, width, height), pixels, width, height);
 
