@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 void TFrameCoder::Code(TCodingJob& job) {
   const int bits = std::max(job.Table.Bits, 2);
   std::unique_ptr<TLzwCoder>& greedy = FGreedy[bits];
@@ -124,6 +128,11 @@ void TCodingQueue::Help() {
 }
 
 unsigned DefaultCodingHelpers() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  // The cores this process may run on, which taskset or a container may make fewer.
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
   return cores > 1 ? std::min(cores - 1, 63u) : 0;
 }

@@ -88,5 +88,6 @@ private:
   std::vector<std::thread> FHelpers;
 };
 
-// Helper threads for a call with more than one frame: every core but the caller's own.
+// Helper threads for a call with more than one frame: every core the process may run on but the
+// caller's own.
 unsigned DefaultCodingHelpers();

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -85,6 +87,65 @@ TEST(GifRecorder, AViewerShowsEveryPictureAsItWas) {
     EXPECT_EQ(gif.Frames[i].Delay, 7) << i;
     EXPECT_EQ(gif.Frames[i].Disposal, 1) << i;
   }
+}
+
+// Lines turning about the middle over a plain picture, and small labels at their ends: frames like
+// the figure's, on which the optimizing coder finds shorter strings to take.
+std::vector<QImage> Turning() {
+  std::vector<QImage> pictures;
+  for (int n = 0; n < 12; ++n) {
+    QImage p = Plain(160, 120);
+    for (int line = 0; line < 4; ++line) {
+      const double angle = 0.13 * n + 0.8 * line;
+      const QRgb color = qRgb(60 * line, 255 - 60 * line, 128);
+      int x = 0;
+      int y = 0;
+      for (int r = -55; r <= 55; ++r) {
+        x = 80 + static_cast<int>(r * std::cos(angle));
+        y = 60 + static_cast<int>(r * std::sin(angle));
+        p.setPixel(x, y, color);
+      }
+      for (int dy = 0; dy < 5; ++dy)
+        for (int dx = 0; dx < 4; ++dx)
+          if ((dx + dy + line) % 3 != 0) p.setPixel(std::min(x + dx, 159), std::min(y + dy, 119), qRgb(0, 0, 0));
+    }
+    pictures.push_back(p);
+  }
+  return pictures;
+}
+
+// With the optimizing coder the viewer shows the very same pictures, from a smaller file; and the
+// same pictures make the same bytes again.
+TEST(GifRecorder, OptimizingShowsTheSamePicturesFromFewerBytes) {
+  for (const auto& pictures : {Story(), Turning()}) {
+    const int width = pictures.front().width();
+    const int height = pictures.front().height();
+    TMemoryStream streams[3];
+    for (int run = 0; run < 3; ++run) {
+      TGifRecorder recorder(width, height, 7);
+      recorder.SetOptimize(run > 0);
+      for (const QImage& p : pictures) recorder.AddPicture(p);
+      ASSERT_EQ(recorder.EncodeTo(streams[run]), "");
+    }
+    const TDecodedGif gif = DecodeGif(streams[1].Memory(), static_cast<size_t>(streams[1].Size()));
+    ASSERT_TRUE(gif.Ok) << gif.Error;
+    ASSERT_EQ(gif.Frames.size(), pictures.size());
+    const std::vector<QImage> shown = Composited(gif);
+    for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(shown[i], pictures[i]) << "frame " << i;
+    EXPECT_LE(streams[1].Size(), streams[0].Size());
+    ASSERT_EQ(streams[2].Size(), streams[1].Size());
+    EXPECT_EQ(std::memcmp(streams[1].Memory(), streams[2].Memory(), static_cast<size_t>(streams[1].Size())), 0);
+  }
+  // Where there are strings to shorten, the file is smaller.
+  const std::vector<QImage> turning = Turning();
+  TMemoryStream plain, optimized;
+  for (TMemoryStream* stream : {&plain, &optimized}) {
+    TGifRecorder recorder(160, 120, 7);
+    recorder.SetOptimize(stream == &optimized);
+    for (const QImage& p : turning) recorder.AddPicture(p);
+    ASSERT_EQ(recorder.EncodeTo(*stream), "");
+  }
+  EXPECT_LT(optimized.Size(), plain.Size());
 }
 
 TEST(GifRecorder, LaterFramesHoldOnlyTheChangedRectangle) {

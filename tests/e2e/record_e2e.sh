@@ -19,7 +19,8 @@ cmp a.gif b.gif || fail "two runs with the same arguments made different files"
 [ "$(wc -l <trace.txt)" -eq 40 ] || fail "expected 40 trace lines"
 
 # The animation against the dumped frames, and its timing.
-"$PYTHON" - a.gif frames 40 403 403 <<'PY' || fail "the animation does not show the rendered frames"
+shows_frames() {
+"$PYTHON" - "$1" frames 40 403 403 <<'PY'
 import sys
 from PIL import Image, ImageSequence
 path, folder, count, width, height = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
@@ -34,6 +35,18 @@ for n, frame in enumerate(ImageSequence.Iterator(gif)):
     assert got.tobytes() == want.tobytes(), f"frame {n} differs from the rendered frame"
 assert n + 1 == count, ("frames", n + 1)
 PY
+}
+shows_frames a.gif || fail "the animation does not show the rendered frames"
+
+# The optimizing coder: the same frames from a smaller file, and the same bytes from run to run,
+# on one core as on all of them.
+"$RECORD" --quiet --frames 40 --keys "mc" --at "20:mR" -O -o optimized.gif
+taskset -c 0 "$RECORD" --quiet --frames 40 --keys "mc" --at "20:mR" --optimize -o one-core.gif
+cmp optimized.gif one-core.gif || fail "-O made different files on one core and on all"
+[ "$(stat -c %s optimized.gif)" -lt "$(stat -c %s a.gif)" ] || fail "-O did not make a smaller file"
+shows_frames optimized.gif || fail "the animation made with -O does not show the rendered frames"
+taskset -c 0 "$RECORD" --quiet --frames 40 --keys "mc" --at "20:mR" -o one-core.gif
+cmp a.gif one-core.gif || fail "the default made different files on one core and on all"
 
 # The trace: frame number, the angle with 21 significant digits, then x,y of each vertex drawn,
 # eight of them ("m" at the start, "m" again at frame 20). The points are worked out again here,
