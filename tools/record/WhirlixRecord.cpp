@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +66,32 @@ private:
   int FFilled = -1;
 };
 
+// The frame list grows by tens of megabytes in blocks of some 100 KB, each written once as it is
+// made: on 4 KB pages that is a page fault every 4 KB, which took a quarter of the run. The heap
+// grows here in large steps instead, each given to the kernel's 2 MB pages as soon as it is there
+// (where the kernel has them on request): a fifth of the faults, and a fifth less processor time.
+class THeapOnHugePages {
+public:
+  THeapOnHugePages() {
+    mallopt(M_MMAP_THRESHOLD, kStep / 2);  // a frame of a large picture from the heap as well
+    mallopt(M_TOP_PAD, kStep);
+    FAdvised = static_cast<char*>(sbrk(0));
+  }
+  // After every frame: the heap grown since, if it did, to huge pages.
+  void Follow() {
+    char* const end = static_cast<char*>(sbrk(0));
+    if (end <= FAdvised) return;
+    const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    char* const start = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(FAdvised) & ~(pageSize - 1));
+    madvise(start, static_cast<size_t>(end - start), MADV_HUGEPAGE);  // a hint: no harm when refused
+    FAdvised = end;
+  }
+
+private:
+  static constexpr int kStep = 32 << 20;
+  char* FAdvised;
+};
+
 // Checks before any work that the file can be made where it is to go: its folder exists and may
 // be written, and the name is not a folder.
 std::string WritableFile(const std::string& path) {
@@ -116,6 +144,7 @@ int Record(const TRecordOptions& options) {
     points += ' ' + std::to_string(x) + ',' + std::to_string(y);
   };
 
+  THeapOnHugePages heap;
   TGifRecorder recorder(options.Width, options.Height, kTickDelay);
   recorder.SetOptimize(options.Optimize);
   for (int32_t n = 0; n < options.Frames; ++n) {
@@ -129,6 +158,7 @@ int Record(const TRecordOptions& options) {
     }
     const QImage& picture = figure.Picture();
     recorder.AddPicture(picture);
+    heap.Follow();
     if (!options.DumpFolder.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%05d.ppm", n);
