@@ -8,7 +8,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick gifsicle giflib-tools python3-pil
   fonts-dejavu-core desktop-file-utils dpkg-dev file time
   clang libclang-rt-dev help2man
-  g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 nsis icoutils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows builds' tests: the x86-64 test programs under 64-bit Wine in a fresh prefix, and the
-# i686 build checked by reading its binaries (these machines run no 32-bit code, see README).
+# The Windows builds' tests: the x86-64 test programs, the program itself and its installer under
+# 64-bit Wine in a fresh prefix, and the i686 build and packages checked by reading them (these
+# machines run no 32-bit code, see README).
 # Expects ./scripts/build-windows.sh to have built build-win64/ and build-win32/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,3 +32,6 @@ ctest --test-dir build-win64 --output-on-failure
 
 echo "== The GIF library's i686 and x86-64 DLLs, read"
 tests/windows/dll_exports_static.sh build-win32/bin/hrefgf32.dll build-win64/bin/hrefgf32.dll
+
+echo "== The i686 installer and zip, made and read"
+tests/windows/packages_i686_static.sh build-win32

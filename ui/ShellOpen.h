@@ -17,5 +17,6 @@ void OpenURL(const std::string& target);
 std::string FileAddress(const std::string& path);
 
 // The shell call used; tests put a recorder in its place. Gives the call that was in place.
-using TShellExecute = HINSTANCE (*)(HWND, const char*, const char*, const char*, const char*, int32_t);
+// The system's own type of the call, calling convention included.
+using TShellExecute = decltype(&ShellExecuteA);
 TShellExecute SetShellExecute(TShellExecute call);

@@ -9,8 +9,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/xvfb.sh"
+. "$here/wine_whirlix.sh"
 BIN=${1:?usage: whirlix_e2e.sh path/to/build-win64/bin}
-WINE_RUN="$here/../../scripts/wine-run.sh"
 
 need_tools Xvfb xdotool xprop import gif2rgb gifsicle /usr/bin/python3
 
@@ -25,19 +25,7 @@ cp "$BIN/planted/planted.dll" "$CWD/hrefgf32.dll"
 
 start_xvfb "$WORK" || fail "no virtual display could be started"
 PIDS+=("$XVFB_PID")
-(cd "$CWD" && exec "$WINE_RUN" "$APP/whirlix.exe") >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
-PIDS+=("$PROGRAM_PID")
-
-WINDOW=""
-for _ in $(seq 600); do
-  WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
-  [ -n "$WINDOW" ] && break
-  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before showing its window"
-  sleep 0.1
-done
-[ -n "$WINDOW" ] || fail "the window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT (the client area)
+start_wine_whirlix "$APP/whirlix.exe" "$CWD"
 echo "window $WINDOW: ${WIDTH}x${HEIGHT} at $X,$Y"
 [ "$WIDTH" = 403 ] && [ "$HEIGHT" = 403 ] || fail "the client area is ${WIDTH}x${HEIGHT}, not 403x403"
 
@@ -48,8 +36,6 @@ for property in WM_NAME _NET_WM_NAME; do
   [ "$title" = "$CAPTION" ] || fail "$property is not the caption: $line"
 done
 
-shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
-key() { xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true; xdotool key --window "$WINDOW" "$@"; }
 click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click "$3"; }
 
 analyse() {
@@ -116,13 +102,9 @@ PY
 }
 
 # 1. The figure: black edges and the coloured labels of the first tetrahedron.
-BLACK=0
-for _ in $(seq 100); do
-  shot start
-  read -r BLACK BLUE RED GREEN <<<"$(analyse colours "$WORK/start.png")"
-  [ "$BLACK" -gt 300 ] && break
-  sleep 0.2
-done
+wait_for_figure
+shot start
+read -r BLACK BLUE RED GREEN <<<"$(analyse colours "$WORK/start.png")"
 echo "start: black=$BLACK blue=$BLUE red=$RED green=$GREEN"
 [ "$BLACK" -gt 300 ] || fail "no black edges on the screen"
 [ "$BLUE" -gt 5 ] && [ "$RED" -gt 5 ] && [ "$GREEN" -gt 5 ] || fail "the coloured labels are missing"
@@ -202,13 +184,8 @@ close_box "$HELP"
 # picture; the planted library never ran.
 key space
 [ "$(stands_still)" = yes ] || fail "space did not stop the figure for the snapshot"
-key asterisk
-for _ in $(seq 100); do [ -s "$CWD/test.gif" ] && break; sleep 0.1; done
-[ -s "$CWD/test.gif" ] || fail "\"*\" wrote no test.gif"
-sleep 0.5
-[ -z "$(message_boxes)" ] || fail "the snapshot reported a failure"
+snapshot_decodes "$CWD"
 shot snapshot
-gif2rgb -o /dev/null "$CWD/test.gif" || fail "giflib cannot decode test.gif"
 gifsicle --no-warnings -U "$CWD/test.gif" -o "$WORK/unopt.gif" || fail "gifsicle cannot read test.gif"
 SAME=$(analyse gif-equals-screen "$CWD/test.gif" "$WORK/snapshot.png")
 echo "test.gif against the screen: $SAME"
@@ -217,20 +194,10 @@ echo "test.gif against the screen: $SAME"
 
 # 6. No library beside the program: "*" says why in a box and keeps the old test.gif.
 cp "$CWD/test.gif" "$WORK/old.gif"
-kill "$PROGRAM_PID" 2>/dev/null || true
-wait "$PROGRAM_PID" 2>/dev/null || true
+stop_wine_whirlix
 rm "$APP/hrefgf32.dll"
-(cd "$CWD" && exec "$WINE_RUN" "$APP/whirlix.exe") >>"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
-PIDS+=("$PROGRAM_PID")
-WINDOW=""
-for _ in $(seq 600); do
-  WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
-  [ -n "$WINDOW" ] && break
-  sleep 0.1
-done
-[ -n "$WINDOW" ] || fail "the window did not appear the second time"
-sleep 1
+start_wine_whirlix "$APP/whirlix.exe" "$CWD"
+wait_for_figure
 key asterisk
 WHY=$(wait_box)
 [ -n "$WHY" ] || fail "\"*\" without the library said nothing"

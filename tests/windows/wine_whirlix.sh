@@ -1,0 +1,56 @@
+# Sourced by the tests that run whirlix.exe under Wine on a virtual display, after
+# tests/e2e/xvfb.sh (WORK, PIDS, fail, start_xvfb, message_boxes). Needs WINEPREFIX set.
+WINE_RUN="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/wine-run.sh"
+
+# start_wine_whirlix EXE FOLDER: starts EXE in FOLDER (its output added to $WORK/program.log) on
+# the display, and waits for its main window. Sets PROGRAM_PID, WINDOW, and X, Y, WIDTH and
+# HEIGHT of its client area.
+start_wine_whirlix() {
+  (cd "$2" && exec "$WINE_RUN" "$1") >>"$WORK/program.log" 2>&1 &
+  PROGRAM_PID=$!
+  PIDS+=("$PROGRAM_PID")
+  WINDOW=""
+  for _ in $(seq 600); do
+    WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
+    [ -n "$WINDOW" ] && break
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$1 ended before showing its window"
+    sleep 0.1
+  done
+  [ -n "$WINDOW" ] || fail "the window of $1 did not appear"
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+}
+
+# stop_wine_whirlix: ends the program started last.
+stop_wine_whirlix() {
+  kill "$PROGRAM_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" 2>/dev/null || true
+}
+
+shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
+key() { xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true; xdotool key --window "$WINDOW" "$@"; }
+
+# wait_for_figure: waits until the figure's black edges show in the window.
+wait_for_figure() {
+  local black=0
+  for _ in $(seq 100); do
+    shot figure
+    black=$(/usr/bin/python3 -c 'import sys; from PIL import Image; print(list(Image.open(sys.argv[1]).convert("RGB").getdata()).count((0, 0, 0)))' "$WORK/figure.png")
+    [ "$black" -gt 300 ] && return 0
+    sleep 0.2
+  done
+  fail "the window shows no figure"
+}
+
+# snapshot_decodes FOLDER: "*" writes FOLDER/test.gif, with no box saying it failed, and giflib
+# and Pillow decode it.
+snapshot_decodes() {
+  rm -f "$1/test.gif"
+  key asterisk
+  for _ in $(seq 100); do [ -s "$1/test.gif" ] && break; sleep 0.1; done
+  [ -s "$1/test.gif" ] || fail "\"*\" wrote no test.gif"
+  sleep 0.5
+  [ -z "$(message_boxes)" ] || fail "the snapshot reported a failure"
+  gif2rgb -o /dev/null "$1/test.gif" || fail "giflib cannot decode test.gif"
+  /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).load()' "$1/test.gif" ||
+    fail "Pillow cannot decode test.gif"
+}
