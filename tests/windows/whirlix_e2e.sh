@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under 64-bit Wine on a virtual X display, driven with real X events: the
 # title is the caption, the figure shows with its coloured labels, space and a left click stop and
-# restart it, "m" three times leaves the four lines through the centre, a right click opens the
-# help, "*" writes a test.gif that three decoders read and that equals the window's picture, a
+# restart it, "m" three times leaves the four lines through the centre, a link label takes the
+# hot-track colour under the mouse, a right click opens the help, "*" writes a test.gif that three decoders read and that equals the window's picture, a
 # library planted in the current folder is never loaded, and with no library beside the program
 # "*" keeps the old test.gif and says so in a box.
 #   whirlix_e2e.sh BIN_FOLDER    (the build's bin/: whirlix.exe, hrefgf32.dll, docs/, planted/)
@@ -77,6 +77,15 @@ elif cmd == "radial":
                 best += bins[j % 90]
                 taken.add(j % 90)
     print(int(100 * best / total) if total else 0)
+elif cmd == "link-colour":
+    # The commonest colour of the first link label (bottom left), the background aside.
+    from collections import Counter
+    im = Image.open(sys.argv[2]).convert("RGB")
+    w, h = im.size
+    background = im.getpixel((w // 2, h - 2))
+    counts = Counter(im.getpixel((x, y)) for x in range(6, 60) for y in range(h - 20, h - 2))
+    counts.pop(background, None)
+    print("%d,%d,%d" % counts.most_common(1)[0][0] if counts else "none")
 elif cmd == "gif-equals-screen":
     # Every frame Pillow reads, and the one frame against the screen above the row of links.
     gif = Image.open(sys.argv[2])
@@ -154,6 +163,28 @@ echo "after m m m: ${RADIAL}% of the edges on lines through the centre"
 [ "$RADIAL" -ge 70 ] || fail "m m m did not leave the four lines through the centre alone"
 key m  # both tetrahedra again, for the snapshot
 
+# 4. The mouse over a link label turns it to the system's hot-track colour; leaving turns it back.
+xdotool mousemove --window "$WINDOW" 200 150
+sleep 0.3; shot rest
+REST=$(analyse link-colour "$WORK/rest.png")
+xdotool mousemove --window "$WINDOW" 30 $((HEIGHT - 11))
+HOT=$REST
+for _ in $(seq 20); do
+  sleep 0.2; shot hover
+  HOT=$(analyse link-colour "$WORK/hover.png")
+  [ "$HOT" != "$REST" ] && break
+done
+echo "link colour: $REST at rest, $HOT under the mouse"
+[ "$REST" != none ] && [ "$HOT" != "$REST" ] || fail "the mouse over a link did not change its colour"
+xdotool mousemove --window "$WINDOW" 200 150
+BACK=$HOT
+for _ in $(seq 20); do
+  sleep 0.2; shot left
+  BACK=$(analyse link-colour "$WORK/left.png")
+  [ "$BACK" = "$REST" ] && break
+done
+[ "$BACK" = "$REST" ] || fail "the link kept its colour after the mouse left it"
+
 # A box of the program (titled with its name alone) opens; it is closed again with its OK button.
 wait_box() {
   local box=""
@@ -174,13 +205,13 @@ close_box() {
   fail "the box did not close"
 }
 
-# 4. A right click over the drawing opens the help.
+# 5. A right click over the drawing opens the help.
 click 200 150 3
 HELP=$(wait_box)
 [ -n "$HELP" ] || fail "the right click opened no help"
 close_box "$HELP"
 
-# 5. "*" with the figure held still: test.gif, read by three decoders, equal to the window's
+# 6. "*" with the figure held still: test.gif, read by three decoders, equal to the window's
 # picture; the planted library never ran.
 key space
 [ "$(stands_still)" = yes ] || fail "space did not stop the figure for the snapshot"
@@ -192,7 +223,7 @@ echo "test.gif against the screen: $SAME"
 [ "$SAME" = equal ] || fail "test.gif is not the window's picture: $SAME"
 [ ! -e "$CWD/planted-library-ran" ] || fail "the library planted in the current folder was loaded"
 
-# 6. No library beside the program: "*" says why in a box and keeps the old test.gif.
+# 7. No library beside the program: "*" says why in a box and keeps the old test.gif.
 cp "$CWD/test.gif" "$WORK/old.gif"
 stop_wine_whirlix
 rm "$APP/hrefgf32.dll"
