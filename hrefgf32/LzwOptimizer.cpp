@@ -9,6 +9,7 @@ namespace {
 constexpr uint32_t kMaxCodes = 4096;  // 12-bit codes
 constexpr int kMostHorizons = 3;
 constexpr int kMostFollowed = 128;  // the longest horizon a setting may have
+constexpr int kMostShorter = 32;    // the most pixels a setting may shorten a string by
 
 }  // namespace
 
@@ -86,12 +87,17 @@ uint32_t TLzwOptimizer::Match(const uint8_t* pixels, size_t count, size_t at, si
   return code;
 }
 
-uint32_t TLzwOptimizer::Prefix(const uint8_t* p, size_t length) const {
+void TLzwOptimizer::Prefixes(const uint8_t* p, size_t length, size_t shortest, uint32_t* codes) const {
+  // One walk along the string: the first pixels a run of its value, matched by their length.
   const uint32_t value = p[0] & FMask;
-  const size_t run = RunLength(p, length, value);
-  uint32_t code = FRuns[value][run - 1];
-  for (size_t i = run; i < length; ++i) code = FChildren[(static_cast<size_t>(code) << FMinCodeSize) + (p[i] & FMask)];
-  return code;
+  const std::vector<uint16_t>& runs = FRuns[value];
+  const size_t run = RunLength(p, length - 1, value);
+  for (size_t d = shortest; d <= run; ++d) codes[d - shortest] = runs[d - 1];
+  uint32_t code = runs[run - 1];
+  for (size_t i = run; i + 1 < length; ++i) {
+    code = FChildren[(static_cast<size_t>(code) << FMinCodeSize) + (p[i] & FMask)];
+    if (i + 1 >= shortest) codes[i + 1 - shortest] = code;
+  }
 }
 
 void TLzwOptimizer::Add(uint32_t code, uint32_t pixel, bool logged) {
@@ -191,9 +197,12 @@ const std::vector<uint16_t>& TLzwOptimizer::Parse(const uint8_t* pixels, size_t 
       for (int h = 0; h < checkCount; ++h)
         checks[h].Floor = PathReach(checks[h].Codes, count) + static_cast<size_t>(setting.Margin);
       size_t best = PathReach(most, count);
-      const size_t shortest = length > static_cast<size_t>(setting.Shorter) ? length - setting.Shorter : 1;
+      const auto mostShorter = static_cast<size_t>(std::min(setting.Shorter, kMostShorter));
+      const size_t shortest = length > mostShorter ? length - mostShorter : 1;
+      uint32_t prefixes[kMostShorter];
+      Prefixes(pixels + i, length, shortest, prefixes);
       for (size_t shorter = length - 1; shorter >= shortest; --shorter) {
-        const uint32_t prefix = Prefix(pixels + i, shorter);
+        const uint32_t prefix = prefixes[shorter - shortest];
         const int followed = Follow(pixels, count, i, prefix, shorter, most, checks, checkCount, FReach.data());
         // FReach[followed] is the reach after most codes, or the end of the data reached before.
         if (followed >= 0 && FReach[static_cast<size_t>(followed)] > best) {

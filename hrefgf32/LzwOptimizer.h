@@ -51,8 +51,9 @@ private:
   // The longest string of the table at p (left pixels, at least one): its code and length, and
   // whether it is a run of one value.
   uint32_t Match(const uint8_t* pixels, size_t count, size_t at, size_t& length, bool& oneValue);
-  // The code of the string of the first length pixels at p, which the table holds.
-  uint32_t Prefix(const uint8_t* p, size_t length) const;
+  // The codes of the strings of the first shortest, shortest + 1, ... length - 1 pixels at p, all of
+  // which the table holds (shortest >= 1), into codes.
+  void Prefixes(const uint8_t* p, size_t length, size_t shortest, uint32_t* codes) const;
   // The string `code` followed by pixel takes the next code number; the table learns the string
   // unless it holds it already. Logged, to be undone, when logged is true.
   void Add(uint32_t code, uint32_t pixel, bool logged);
@@ -90,7 +91,7 @@ private:
     uint16_t Code;
     uint16_t Length;
   };
-  static constexpr size_t kKnownSlots = size_t{1} << 16;
+  static constexpr size_t kKnownSlots = size_t{1} << 12;  // a look-ahead's reach, held close
   std::vector<TKnown> FKnown;
   uint32_t FGeneration = 0;
   uint32_t FKeptNext = 0;                 // children set while following: index * 2 + run learnt

@@ -62,7 +62,7 @@ TReadData ReadStrictly(const std::vector<uint8_t>& coded, int minCodeSize, bool 
   size_t bit = 0;
   const size_t dataBits = data.size() * 8;
   bool first = true;
-  std::set<std::vector<uint8_t>> strings;  // the table's entries since the last clear
+  std::set<std::string> strings;  // the table's entries since the last clear
   for (;;) {
     if (bit + static_cast<size_t>(bits) > dataBits) return fail("a code past the last sub-block");
     uint32_t code = 0;
@@ -95,7 +95,7 @@ TReadData ReadStrictly(const std::vector<uint8_t>& coded, int minCodeSize, bool 
     if (previous >= 0 && next < 4096) {
       table[next] = table[static_cast<size_t>(previous)];
       table[next].push_back(string[0]);
-      if (countDuplicates && !strings.insert(table[next]).second) ++r.Duplicates;
+      if (countDuplicates && !strings.emplace(table[next].begin(), table[next].end()).second) ++r.Duplicates;
       ++next;
       if (next == (1u << bits) && bits < 12) ++bits;
     }
