@@ -13,14 +13,16 @@ constexpr int kMostShorter = 32;    // the most pixels a setting may shorten a s
 
 }  // namespace
 
-// Measured on the recorder's frames, 120 of both tetrahedra, against the greedy parse: each of
-// these alone makes the data 97.3 % to 97.5 % as long, the three together 97.0 %; strings only up
-// to 4 pixels shorter with horizons of 16 to 64 codes and a margin of 2 made 97.9 % in as much
-// time, and a fourth setting gained under 0.1 %. Each wins on frames that the others lose.
+// Measured on the recorder's frames against the greedy parse: on 120 frames of both tetrahedra
+// each of the first two alone makes the data 97.3 % to 97.4 % as long, the two together 97.1 %;
+// strings only up to 4 pixels shorter with horizons of 16 to 64 codes and a margin of 2 made
+// 97.9 %. On the 350 frames of the figure as it starts the third saves another 0.23 %, and on
+// those with the diagonals and labels 0.08 %, for a fifth more time. Each setting wins on frames
+// that the others lose.
 const TLzwOptimizer::TSetting TLzwOptimizer::kSettings[] = {
-    {16, 1, {2, 3, 4}},
     {16, 1, {2, 4, 8}},
-    {12, 1, {3, 6, 12}},
+    {16, 1, {2, 3, 4}},
+    {8, 1, {3, 6, 12}},
 };
 const size_t TLzwOptimizer::kSettingCount = sizeof kSettings / sizeof kSettings[0];
 
