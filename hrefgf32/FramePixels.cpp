@@ -33,10 +33,15 @@ bool TFramePixels::Read(const TLockedDib& dib, const TFrame& frame, size_t table
     const uint8_t* row = dib.Row(static_cast<int32_t>(y));
     if (dib.Bits() == 8) {
       std::memcpy(out, row, width);
+    } else if (dib.Bits() == 4) {  // two pixels a byte, the first in the high half
+      for (size_t x = 0; x + 1 < width; x += 2) {
+        out[x] = static_cast<uint8_t>(row[x / 2] >> 4);
+        out[x + 1] = static_cast<uint8_t>(row[x / 2] & 0x0F);
+      }
+      if (width % 2 != 0) out[width - 1] = static_cast<uint8_t>(row[width / 2] >> 4);
     } else {
       for (size_t x = 0; x < width; ++x)
-        out[x] = static_cast<uint8_t>(dib.Bits() == 4 ? ((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F)
-                                                      : (row[x / 8] >> (7 - x % 8)) & 1);
+        out[x] = static_cast<uint8_t>((row[x / 8] >> (7 - x % 8)) & 1);
     }
     out += width;
   }

@@ -10,7 +10,8 @@
 
 namespace {
 
-int32_t Stride(int32_t width) { return (width + 3) & ~3; }
+// The bytes of a DIB row of so many pixels: whole 32-bit words.
+size_t Stride(int32_t width, int bits) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
 
 
 // The smallest rectangle that holds every pixel in which the two pictures differ; empty when none.
@@ -60,9 +61,9 @@ uint8_t TGifRecorder::NewIndexOf(QRgb color) {
   return index;
 }
 
-HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height) const {
+HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height, int bits) const {
   const size_t entries = FColors.size() + 1;
-  const size_t stride = static_cast<size_t>(Stride(width));
+  const size_t stride = Stride(width, bits);
   const size_t tableBytes = 4 * entries;
   const size_t pixelBytes = stride * static_cast<size_t>(height);
   const HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + tableBytes + pixelBytes);
@@ -76,7 +77,7 @@ HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height) const {
   header.biWidth = width;
   header.biHeight = -height;  // rows top-down
   header.biPlanes = 1;
-  header.biBitCount = 8;
+  header.biBitCount = static_cast<uint16_t>(bits);
   header.biSizeImage = static_cast<uint32_t>(pixelBytes);
   header.biClrUsed = static_cast<uint32_t>(entries);
   std::memcpy(bytes, &header, sizeof header);
@@ -89,10 +90,19 @@ HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height) const {
     table[4 * i + 3] = 0;
   }
   uint8_t* pixels = table + tableBytes;
+  const auto w = static_cast<size_t>(width);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* target = pixels + static_cast<size_t>(y) * stride;
-    std::memcpy(target, FIndices.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width));
-    std::memset(target + width, 0, stride - static_cast<size_t>(width));
+    const uint8_t* index = FIndices.data() + static_cast<size_t>(y) * w;
+    size_t used = w;
+    if (bits == 8) {
+      std::memcpy(target, index, w);
+    } else {  // two pixels a byte, the first in the high half
+      for (size_t x = 0; x + 1 < w; x += 2) target[x / 2] = static_cast<uint8_t>(index[x] << 4 | index[x + 1]);
+      if (w % 2 != 0) target[w / 2] = static_cast<uint8_t>(index[w - 1] << 4);
+      used = (w + 1) / 2;
+    }
+    std::memset(target + used, 0, stride - used);
   }
   GlobalUnlock(dib);
   return dib;
@@ -159,7 +169,10 @@ void TGifRecorder::AddPicture(const QImage& source) {
   frame.Setting2 = 4;
   frame.Setting3 = FDelay;
   frame.Setting4 = 0;  // repeat for ever
-  frame.Dib = MakeDib(rect.width(), rect.height());
+  // After the first, whose bits say the screen's colour depth, a frame whose table fits 16 entries
+  // goes in half the memory: most do, and the frame list is most of what the recorder holds.
+  const int bits = !first && FColors.size() + 1 <= 16 ? 4 : 8;
+  frame.Dib = MakeDib(rect.width(), rect.height(), bits);
   FListBytes += static_cast<int64_t>(GlobalSize(frame.Dib));
   try {
     FGif.AddFrame(frame);

@@ -47,9 +47,9 @@ private:
     return index != nullptr ? *index : NewIndexOf(color);
   }
   uint8_t NewIndexOf(QRgb color);
-  // A packed 8-bit DIB of FIndices (width x height) with the colours seen so far and one more
-  // entry, black, for the transparent index.
-  HGLOBAL MakeDib(int32_t width, int32_t height) const;
+  // A packed DIB of 4 or 8 bits of FIndices (width x height) with the colours seen so far and one
+  // more entry, black, for the transparent index.
+  HGLOBAL MakeDib(int32_t width, int32_t height, int bits) const;
 
   int32_t FWidth;
   int32_t FHeight;
