@@ -1,13 +1,11 @@
 // For the tests: the GIF library loaded as the program loads it, and its GIF stream called with a
-// scripted callback into a buffer followed by guard bytes, what it wrote then decoded with giflib.
-// Shared by the tests of both entry points.
+// scripted callback into a buffer followed by guard bytes, what it wrote then read back by an
+// independent decoder (GifReadBack.h). Shared by the tests of both entry points, on both systems.
 #pragma once
 
-#include "GifDecode.h"
+#include "GifReadBack.h"
 #include "Library.h"
 #include "hrefgf32.h"
-
-#include <QRgb>
 
 #include <cstdint>
 #include <cstring>
@@ -16,11 +14,29 @@
 #include <utility>
 #include <vector>
 
+// "hrefgf32.dll" from the test program's own folder. On Linux the platform layer's LoadLibraryA
+// looks only there; the system's on Windows would also look in the current folder and along PATH,
+// so there the full path is built as gif/LoadDllProc builds it.
+inline HMODULE LoadGifLibrary() {
+#ifdef _WIN32
+  std::wstring path(MAX_PATH, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"hrefgf32.dll";
+  return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+#else
+  return LoadLibraryA("hrefgf32.dll");
+#endif
+}
+
 class TLibrary {
 public:
-  TLibrary() : FModule(LoadLibraryA("hrefgf32.dll")) {
-    DibFromBitmap = reinterpret_cast<THrefDibFromBitmap>(GetProcAddress(FModule, "IDDBtoDIB"));
-    Stream = reinterpret_cast<THrefGifStream>(GetProcAddress(FModule, "an_wtgifstreamdib"));
+  TLibrary() : FModule(LoadGifLibrary()) {
+    // Through void*: the system's FARPROC takes no arguments, and a direct cast draws a warning.
+    DibFromBitmap = reinterpret_cast<THrefDibFromBitmap>(reinterpret_cast<void*>(GetProcAddress(FModule, "IDDBtoDIB")));
+    Stream = reinterpret_cast<THrefGifStream>(reinterpret_cast<void*>(GetProcAddress(FModule, "an_wtgifstreamdib")));
+    // A test that calls a missing library fails with this, not with a crash.
+    if (DibFromBitmap == nullptr || Stream == nullptr)
+      throw std::runtime_error("hrefgf32.dll beside the test program did not load with both entry points");
   }
   ~TLibrary() { FreeLibrary(FModule); }
   THrefDibFromBitmap DibFromBitmap = nullptr;
@@ -35,7 +51,8 @@ inline TLibrary& Library() {
   return library;
 }
 
-inline uint32_t Rgb(QRgb c) { return c & 0xFFFFFFu; }
+// A pixel's colour as the colour tables hold it, 0x00RRGGBB, whatever is in its top byte.
+inline uint32_t Rgb(uint32_t pixel) { return pixel & 0xFFFFFFu; }
 
 struct TFrameAnswer {
   HGLOBAL Dib = 0;
@@ -57,7 +74,7 @@ struct TScript {
   bool FillCommentBuffer = false;  // write the whole buffer, with no NUL
 };
 
-inline int16_t ScriptCallback(uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
+inline int16_t ScriptCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
                        uint8_t* disposal, uint8_t* interlace, uint8_t* userInput, uint8_t* lastColorIndex,
                        uint8_t* sortedTable, uint8_t* controlSize, uint8_t* ownTable, uint8_t* transparent, uint16_t* delay,
                        uint8_t* transparentIndex, char* comment, int16_t frame, int16_t request, void* user) {
@@ -135,8 +152,8 @@ inline TEncoded Encode(TScript& script, const TCallArgs& a) {
   return e;
 }
 
-// The call and the GIF it wrote as giflib reads it: Gif.Ok only when the call gave kGifDone and
-// giflib read every byte as a GIF.
+// The call and the GIF it wrote as the independent decoder reads it: Gif.Ok only when the call gave
+// kGifDone and the decoder read every byte as a GIF.
 struct TRoundTrip {
   TEncoded Encoded;
   TDecodedGif Gif;

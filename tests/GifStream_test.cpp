@@ -1,15 +1,16 @@
 // an_wtgifstreamdib, in the GIF library loaded as the program loads it: the GIFs it writes for
-// scripted frames decoded with giflib (and with Qt's reader where a viewer's view matters) and
-// compared with what the frames held; its refusals, and the bounds of the caller's buffer.
+// scripted frames read back by an independent decoder (giflib on Linux, our own reader on Windows;
+// on Linux also Qt's reader where a viewer's view matters) and compared with what the frames held;
+// its refusals, and the bounds of the caller's buffer.
 #include "DibBlocks.h"
-#include "GifDecode.h"
 #include "GifLibraryCalls.h"
-#include "QtGifDecode.h"
+#include "GifReadBack.h"
 #include "hrefgf32.h"
+#ifndef _WIN32
+#include "QtGifDecode.h"
+#endif
 
 #include <gtest/gtest.h>
-
-#include <QImage>
 
 #include <cstring>
 #include <string>
@@ -104,6 +105,7 @@ TEST_P(GifLayouts, EveryDepthAndRowOrderDecodesTheSame) {
   EXPECT_EQ(gif.Frames[0].Interlaced, c.Interlace);
   EXPECT_EQ(gif.ColorResolution, c.Bits);
   EXPECT_EQ(gif.Frames[0].Rgb, ColoursOf(pixels, table));
+#ifndef _WIN32
   // Qt's reader, which undoes the interlace on its own, sees the same picture.
   const TQtGif qt = DecodeWithQt(e.Bytes.data(), e.Bytes.size());
   ASSERT_TRUE(qt.Ok);
@@ -111,6 +113,7 @@ TEST_P(GifLayouts, EveryDepthAndRowOrderDecodesTheSame) {
   for (int y = 0; y < c.Height; ++y)
     for (int x = 0; x < c.Width; ++x)
       ASSERT_EQ(Rgb(qt.Frames[0].pixel(x, y)), table[pixels[y * c.Width + x]]) << x << "," << y;
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(hrefgf32, GifLayouts,
@@ -218,6 +221,7 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
                                                               {2, kGifRequestFrame},
                                                               {2, 100}}));
 
+#ifndef _WIN32
   // Qt's reader shows three frames with the same delays, looping for ever; the second frame's
   // transparent pixels let the first show through.
   const TQtGif qt = DecodeWithQt(e.Bytes.data(), e.Bytes.size());
@@ -230,6 +234,7 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
       const uint32_t shown = index == 3 ? kFive[a[(y + 7) * 30 + x + 5]] : other[index];
       ASSERT_EQ(Rgb(qt.Frames[1].pixel(x + 5, y + 7)), shown) << x << "," << y;
     }
+#endif
 
   // The same frames repeated three times: only the loop block changes.
   FScript.Calls.clear();
@@ -237,7 +242,9 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
   const auto [thrice, looped] = EncodeAndDecode(FScript, args);
   ASSERT_TRUE(looped.Ok) << looped.Error;
   EXPECT_EQ(looped.LoopCount, 3);
+#ifndef _WIN32
   EXPECT_EQ(DecodeWithQt(thrice.Bytes.data(), thrice.Bytes.size()).LoopCount, 3);
+#endif
 }
 
 TEST_F(GifStream, CommentsComeBeforeTheFirstFrame) {

@@ -1,36 +1,65 @@
 // IDDBtoDIB, in the GIF library loaded as the program loads it: the DIBs it makes from bitmaps read
 // back field by field, for pictures of few colours, for a given palette and for a median cut.
 #include "DibBlocks.h"
-#include "Diagnostics.h"
 #include "GifLibraryCalls.h"
 #include "hrefgf32.h"
+#ifndef _WIN32
+#include "Diagnostics.h"  // the Linux stand-ins' counts of live objects; Windows has none to ask
+#endif
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
-HGLOBAL DibOf(const QImage& picture, int32_t bits, HPALETTE palette = 0) {
-  const QImage rows = picture.convertToFormat(QImage::Format_RGB32);
-  const HBITMAP bitmap = CreateBitmap(rows.width(), rows.height(), 1, 32, rows.constBits());
+// An opaque pixel 0xFFRRGGBB; each part taken modulo 256.
+constexpr uint32_t Opaque(int red, int green, int blue) {
+  return 0xFF000000u | (uint32_t(red & 0xFF) << 16) | (uint32_t(green & 0xFF) << 8) | uint32_t(blue & 0xFF);
+}
+int RedOf(uint32_t c) { return int((c >> 16) & 0xFF); }
+int GreenOf(uint32_t c) { return int((c >> 8) & 0xFF); }
+int BlueOf(uint32_t c) { return int(c & 0xFF); }
+
+// A picture as a 32-bit bitmap holds it: rows top-down with no padding, a pixel 0xFFRRGGBB.
+struct TPicture {
+  TPicture(int width, int height) : Width(width), Height(height), Pixels(size_t(width) * height) {}
+  uint32_t Pixel(int x, int y) const { return Pixels[size_t(y) * Width + x]; }
+  void SetPixel(int x, int y, uint32_t c) { Pixels[size_t(y) * Width + x] = c; }
+  int Width;
+  int Height;
+  std::vector<uint32_t> Pixels;
+};
+
+HGLOBAL DibOf(const TPicture& picture, int32_t bits, HPALETTE palette = 0) {
+  const HBITMAP bitmap = CreateBitmap(picture.Width, picture.Height, 1, 32, picture.Pixels.data());
   const HGLOBAL dib = Library().DibFromBitmap(bitmap, palette, bits);
   DeleteObject(bitmap);
   return dib;
 }
 
+// A handle that no object has: on Linux a number, on Windows a pointer.
+template <class THandle>
+THandle NoSuchHandle() {
+  if constexpr (std::is_pointer_v<THandle>)
+    return reinterpret_cast<THandle>(uintptr_t{0x7777});
+  else
+    return THandle{0x7777};
+}
+
 // A picture of `colors` colours in a pattern that uses all of them, with the top-left one first.
-QImage FewColours(int width, int height, int colors) {
-  QImage picture(width, height, QImage::Format_RGB32);
+TPicture FewColours(int width, int height, int colors) {
+  TPicture picture(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const int k = (x * 7 + y * 3) % colors;
-      picture.setPixel(x, y, qRgb(k * 37 % 256, k * 91 % 256, 255 - k * 13));
+      picture.SetPixel(x, y, Opaque(k * 37 % 256, k * 91 % 256, 255 - k * 13));
     }
   return picture;
 }
@@ -46,9 +75,9 @@ class ExactColours : public testing::TestWithParam<TExactCase> {};
 
 TEST_P(ExactColours, DibHoldsThePicturesOwnColoursAndPixels) {
   const TExactCase c = GetParam();
-  const QImage picture = FewColours(c.Width, c.Height, c.Colors);
+  const TPicture picture = FewColours(c.Width, c.Height, c.Colors);
   const HGLOBAL dib = DibOf(picture, c.Bits);
-  ASSERT_NE(dib, 0u);
+  ASSERT_NE(dib, HGLOBAL{});
   const TDibContents d = ReadDib(dib);
   const uint32_t stride = (c.Width * c.Bits + 31) / 32 * 4;
   EXPECT_EQ(d.Header.biSize, 40u);
@@ -59,10 +88,10 @@ TEST_P(ExactColours, DibHoldsThePicturesOwnColoursAndPixels) {
   EXPECT_EQ(d.Header.biSizeImage, stride * c.Height);
   EXPECT_EQ(d.BlockSize, 40 + 4 * d.Header.biClrUsed + d.Header.biSizeImage) << "packed: nothing between or after";
   ASSERT_EQ(d.Indexes.size(), static_cast<size_t>(c.Width * c.Height));
-  EXPECT_EQ(d.Colors.front(), Rgb(picture.pixel(0, 0))) << "first colour met comes first";
+  EXPECT_EQ(d.Colors.front(), Rgb(picture.Pixel(0, 0))) << "first colour met comes first";
   for (int y = 0; y < c.Height; ++y)
     for (int x = 0; x < c.Width; ++x)
-      ASSERT_EQ(d.Colors.at(d.Indexes[y * c.Width + x]), Rgb(picture.pixel(x, y))) << x << "," << y;
+      ASSERT_EQ(d.Colors.at(d.Indexes[y * c.Width + x]), Rgb(picture.Pixel(x, y))) << x << "," << y;
   GlobalFree(dib);
 }
 
@@ -74,23 +103,27 @@ INSTANTIATE_TEST_SUITE_P(IDDBtoDIB, ExactColours,
 TEST(IDDBtoDIB, OnlyFourOrEightBits) {
   for (int32_t bits : {0, 1, 2, 16, 24, 32, -8}) {
     const HGLOBAL dib = DibOf(FewColours(4, 4, 2), bits);
-    EXPECT_EQ(dib, 0u) << bits;
+    EXPECT_EQ(dib, HGLOBAL{}) << bits;
     GlobalFree(dib);
   }
 }
 
 TEST(IDDBtoDIB, NoBitmapNoDibAndNothingLeftOpen) {
+#ifndef _WIN32
   const int32_t contexts = OpenDeviceContexts();
   const int32_t blocks = LiveGlobalBlocks();
-  EXPECT_EQ(Library().DibFromBitmap(0, 0, 8), 0u);
-  EXPECT_EQ(Library().DibFromBitmap(0x7777, 0, 8), 0u);
+#endif
+  EXPECT_EQ(Library().DibFromBitmap(0, 0, 8), HGLOBAL{});
+  EXPECT_EQ(Library().DibFromBitmap(NoSuchHandle<HBITMAP>(), 0, 8), HGLOBAL{});
   const HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
   const HGLOBAL dib = Library().DibFromBitmap(bitmap, 0, 8);
-  EXPECT_NE(dib, 0u);
+  EXPECT_NE(dib, HGLOBAL{});
   GlobalFree(dib);
   DeleteObject(bitmap);
+#ifndef _WIN32
   EXPECT_EQ(OpenDeviceContexts(), contexts);
   EXPECT_EQ(LiveGlobalBlocks(), blocks);
+#endif
 }
 
 TEST(IDDBtoDIB, GivenPaletteBecomesTheTable) {
@@ -101,10 +134,10 @@ TEST(IDDBtoDIB, GivenPaletteBecomesTheTable) {
   lp->palNumEntries = 3;
   std::memcpy(block.data() + offsetof(LOGPALETTE, palPalEntry), entries.data(), sizeof(PALETTEENTRY) * 3);
   const HPALETTE palette = CreatePalette(lp);
-  QImage picture(3, 1, QImage::Format_RGB32);
-  picture.setPixel(0, 0, qRgb(200, 10, 10));  // nearest: red
-  picture.setPixel(1, 0, qRgb(5, 5, 5));      // black
-  picture.setPixel(2, 0, qRgb(20, 20, 255));  // blue
+  TPicture picture(3, 1);
+  picture.SetPixel(0, 0, Opaque(200, 10, 10));  // nearest: red
+  picture.SetPixel(1, 0, Opaque(5, 5, 5));      // black
+  picture.SetPixel(2, 0, Opaque(20, 20, 255));  // blue
   const HGLOBAL dib = DibOf(picture, 4, palette);
   const TDibContents d = ReadDib(dib);
   EXPECT_EQ(d.Colors, (std::vector<uint32_t>{0x000000, 0xFA0000, 0x0000FA}));
@@ -120,16 +153,16 @@ TEST(IDDBtoDIB, GivenPaletteBecomesTheTable) {
 // Sixteen tight groups of colours, 300 colours in all: a cut to sixteen entries must find every
 // group and stand for it with a colour from its middle.
 TEST(IDDBtoDIB, MedianCutFindsEveryGroupOfColours) {
-  std::vector<QRgb> centres;
-  for (int i = 0; i < 16; ++i) centres.push_back(qRgb((i * 67 + 20) % 220 + 18, (i * 151) % 220 + 18, (i * 29 + 90) % 220 + 18));
-  QImage picture(60, 50, QImage::Format_RGB32);
-  std::set<QRgb> distinct;
+  std::vector<uint32_t> centres;
+  for (int i = 0; i < 16; ++i) centres.push_back(Opaque((i * 67 + 20) % 220 + 18, (i * 151) % 220 + 18, (i * 29 + 90) % 220 + 18));
+  TPicture picture(60, 50);
+  std::set<uint32_t> distinct;
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 60; ++x) {
       const int k = (x + 60 * y) % 16;
       const int d = (x * 5 + y * 3) % 5 - 2;  // -2..2 around the centre
-      const QRgb c = qRgb(qRed(centres[k]) + d, qGreen(centres[k]) - d, qBlue(centres[k]) + (y % 3 - 1));
-      picture.setPixel(x, y, c);
+      const uint32_t c = Opaque(RedOf(centres[k]) + d, GreenOf(centres[k]) - d, BlueOf(centres[k]) + (y % 3 - 1));
+      picture.SetPixel(x, y, c);
       distinct.insert(c);
     }
   ASSERT_GT(distinct.size(), 16u);
@@ -139,9 +172,9 @@ TEST(IDDBtoDIB, MedianCutFindsEveryGroupOfColours) {
   std::set<int> found;
   for (uint32_t entry : d.Colors) {
     for (int k = 0; k < 16; ++k) {
-      const int dr = int((entry >> 16) & 0xFF) - qRed(centres[k]);
-      const int dg = int((entry >> 8) & 0xFF) - qGreen(centres[k]);
-      const int db = int(entry & 0xFF) - qBlue(centres[k]);
+      const int dr = RedOf(entry) - RedOf(centres[k]);
+      const int dg = GreenOf(entry) - GreenOf(centres[k]);
+      const int db = BlueOf(entry) - BlueOf(centres[k]);
       if (std::abs(dr) <= 2 && std::abs(dg) <= 2 && std::abs(db) <= 2) found.insert(k);
     }
   }
@@ -152,9 +185,9 @@ TEST(IDDBtoDIB, MedianCutFindsEveryGroupOfColours) {
 // A smooth picture of 4096 colours: each pixel takes its nearest entry, and the entries are
 // spread well enough that no pixel is far from its colour.
 TEST(IDDBtoDIB, MedianCutOfASmoothPictureStaysClose) {
-  QImage picture(64, 64, QImage::Format_RGB32);
+  TPicture picture(64, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+    for (int x = 0; x < 64; ++x) picture.SetPixel(x, y, Opaque(x * 4, y * 4, (x + y) * 2));
   const HGLOBAL dib = DibOf(picture, 8);
   const TDibContents d = ReadDib(dib);
   ASSERT_EQ(d.Colors.size(), 256u);
@@ -162,7 +195,7 @@ TEST(IDDBtoDIB, MedianCutOfASmoothPictureStaysClose) {
   int worst = 0;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
-      const uint32_t want = Rgb(picture.pixel(x, y));
+      const uint32_t want = Rgb(picture.Pixel(x, y));
       const auto distance = [want](uint32_t e) {
         int sum = 0;
         for (int s : {16, 8, 0}) {

@@ -1,7 +1,8 @@
 // For the tests where giflib is not at hand (the Windows builds): a GIF decoded from its bytes by
 // a small reader of our own, strict where a viewer would guess: every code inside the table being
 // built, exactly the frame's pixels, every index inside the colour table in use, a trailer, and the
-// bytes after it counted.
+// bytes after it counted. It reads what a viewer needs besides the pixels too: the graphic
+// control (disposal, delay, waiting for the user, transparency), the loop block and the comments.
 #pragma once
 
 #include <algorithm>
@@ -16,7 +17,9 @@ struct TGifFrame {
   bool HasControl = false;
   int Disposal = 0;
   int Delay = 0;
+  bool WaitForUser = false;
   int Transparent = -1;
+  bool OwnTable = false;
   std::vector<uint32_t> Colors;  // the table in use, 0x00RRGGBB
   std::vector<uint8_t> Indexes;  // rows top-down
   uint32_t Rgb(int x, int y) const { return Colors[Indexes[static_cast<size_t>(y) * Width + x]]; }
@@ -27,7 +30,11 @@ struct TGifBytes {
   std::string Error;
   std::string Signature;
   int Width = 0, Height = 0, Background = 0;
+  int ColorResolution = 0;  // bits
   std::vector<uint32_t> ScreenColors;
+  bool ScreenTableSorted = false;
+  int LoopCount = -1;  // no loop block
+  std::vector<std::string> Comments;
   std::vector<TGifFrame> Frames;
   size_t TrailingBytes = 0;
 };
@@ -51,11 +58,19 @@ public:
     }
     return colors;
   }
-  // The data sub-blocks up to their terminator, joined.
+  // The data sub-blocks up to their terminator, each on its own.
+  std::vector<std::vector<uint8_t>> SubBlocks() {
+    std::vector<std::vector<uint8_t>> blocks;
+    for (uint8_t n = Byte(); n != 0 && !FShort; n = Byte()) {
+      std::vector<uint8_t>& block = blocks.emplace_back();
+      for (int i = 0; i < n; ++i) block.push_back(Byte());
+    }
+    return blocks;
+  }
+  // The same joined.
   std::vector<uint8_t> Blocks() {
     std::vector<uint8_t> bytes;
-    for (uint8_t n = Byte(); n != 0 && !FShort; n = Byte())
-      for (int i = 0; i < n; ++i) bytes.push_back(Byte());
+    for (const std::vector<uint8_t>& block : SubBlocks()) bytes.insert(bytes.end(), block.begin(), block.end());
     return bytes;
   }
   bool Short() const { return FShort; }
@@ -133,7 +148,11 @@ inline TGifBytes DecodeGifBytes(const uint8_t* data, size_t size) {
   const uint8_t packed = in.Byte();
   gif.Background = in.Byte();
   in.Byte();  // aspect
-  if (packed & 0x80) gif.ScreenColors = in.Table(2 << (packed & 7));
+  gif.ColorResolution = ((packed >> 4) & 7) + 1;
+  if (packed & 0x80) {
+    gif.ScreenColors = in.Table(2 << (packed & 7));
+    gif.ScreenTableSorted = (packed & 0x08) != 0;
+  }
   TGifFrame control;
   for (;;) {
     const uint8_t introducer = in.Byte();
@@ -141,12 +160,21 @@ inline TGifBytes DecodeGifBytes(const uint8_t* data, size_t size) {
     if (introducer == 0x3B) break;
     if (introducer == 0x21) {
       const uint8_t label = in.Byte();
-      const std::vector<uint8_t> bytes = in.Blocks();
-      if (label == 0xF9 && bytes.size() == 4) {
+      const std::vector<std::vector<uint8_t>> blocks = in.SubBlocks();
+      if (label == 0xF9 && blocks.size() == 1 && blocks[0].size() == 4) {
+        const std::vector<uint8_t>& bytes = blocks[0];
         control.HasControl = true;
         control.Disposal = (bytes[0] >> 2) & 7;
+        control.WaitForUser = (bytes[0] & 2) != 0;
         control.Delay = bytes[1] | (bytes[2] << 8);
         control.Transparent = (bytes[0] & 1) ? bytes[3] : -1;
+      } else if (label == 0xFF && blocks.size() >= 2 &&
+                 std::string(blocks[0].begin(), blocks[0].end()) == "NETSCAPE2.0" && blocks[1].size() == 3 &&
+                 blocks[1][0] == 1) {
+        gif.LoopCount = blocks[1][1] | (blocks[1][2] << 8);
+      } else if (label == 0xFE) {
+        std::string& text = gif.Comments.emplace_back();
+        for (const std::vector<uint8_t>& block : blocks) text.append(block.begin(), block.end());
       }
       continue;
     }
@@ -159,6 +187,7 @@ inline TGifBytes DecodeGifBytes(const uint8_t* data, size_t size) {
     frame.Height = in.Word();
     const uint8_t flags = in.Byte();
     frame.Interlaced = (flags & 0x40) != 0;
+    frame.OwnTable = (flags & 0x80) != 0;
     frame.Colors = (flags & 0x80) ? in.Table(2 << (flags & 7)) : gif.ScreenColors;
     if (frame.Colors.empty()) return gif.Error = "a frame without a colour table", gif;
     if (frame.Left + frame.Width > gif.Width || frame.Top + frame.Height > gif.Height)
