@@ -148,6 +148,27 @@ TEST(GifRecorder, OptimizingShowsTheSamePicturesFromFewerBytes) {
   EXPECT_LT(optimized.Size(), plain.Size());
 }
 
+// Frames go to the library in 4 bits while the table has room for 16 entries, in 8 after: a
+// picture that brings twenty new colours at once, on odd widths, shows as it was on either side.
+TEST(GifRecorder, FramesOfFewAndOfManyColoursShowAsTheyWere) {
+  std::vector<QImage> pictures;
+  QImage p = Plain(33, 17);
+  pictures.push_back(p.copy());
+  for (int x = 3; x < 10; ++x) p.setPixel(x, 4, qRgb(10 * x, 0, 0));
+  pictures.push_back(p.copy());
+  for (int x = 0; x < 20; ++x) p.setPixel(x + 5, 9, qRgb(0, 12 * x, 255));
+  pictures.push_back(p.copy());
+  p.setPixel(31, 16, qRgb(1, 2, 3));
+  pictures.push_back(p.copy());
+  TGifRecorder recorder(33, 17, 7);
+  for (const QImage& picture : pictures) recorder.AddPicture(picture);
+  const TDecodedGif gif = Encoded(recorder);
+  ASSERT_TRUE(gif.Ok) << gif.Error;
+  ASSERT_EQ(gif.Frames.size(), pictures.size());
+  const std::vector<QImage> shown = Composited(gif);
+  for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(shown[i], pictures[i]) << "frame " << i;
+}
+
 TEST(GifRecorder, LaterFramesHoldOnlyTheChangedRectangle) {
   const std::vector<QImage> pictures = Story();
   TGifRecorder recorder(40, 30, 7);
