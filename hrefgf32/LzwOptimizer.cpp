@@ -45,7 +45,7 @@ void TLzwOptimizer::Reset() {
   std::fill(FChildren.begin(), FChildren.begin() + (static_cast<ptrdiff_t>(FNext) << FMinCodeSize), uint16_t{0});
   FNext = FEndCode + 1;
   FKeptNext = FNext;
-  ++FGeneration;
+  std::fill(FKnown.begin(), FKnown.end(), TKnown{});
   for (size_t v = 0; v < FRuns.size(); ++v) FRuns[v].assign(1, static_cast<uint16_t>(v));
 }
 
@@ -66,7 +66,8 @@ uint32_t TLzwOptimizer::Match(const uint8_t* pixels, size_t count, size_t at, si
   // The table only grows until it is cleared: a string found here before is still there, and the
   // walk goes on from it instead of from the run.
   TKnown& known = FKnown[at % kKnownSlots];
-  if (known.Stamp == FGeneration && known.At == at && known.Length > i) {
+  const auto key = static_cast<uint32_t>(at + 1);
+  if (known.At == key && known.Length > i) {
     code = known.Code;
     i = known.Length;
   }
@@ -83,7 +84,7 @@ uint32_t TLzwOptimizer::Match(const uint8_t* pixels, size_t count, size_t at, si
       keptLength = i;
     }
   }
-  if (keptLength > run) known = {at, FGeneration, static_cast<uint16_t>(keptCode), static_cast<uint16_t>(keptLength)};
+  if (keptLength > run) known = {key, static_cast<uint16_t>(keptCode), static_cast<uint16_t>(keptLength)};
   oneValue = i == run;
   length = i;
   return code;
@@ -301,7 +302,7 @@ bool TLzwOptimizer::Code(const uint8_t* pixels, size_t count, std::vector<uint8_
   // many came before it.
   FBest.clear();
   bool any = false;
-  for (size_t s = 0; s < kSettingCount; ++s) {
+  for (size_t s = 0; s < kSettingCount && count < UINT32_MAX; ++s) {
     const std::vector<uint16_t>& codes = Parse(pixels, count, kSettings[s]);
     if (!any || codes.size() < FBest.size()) {
       FBest = codes;
@@ -311,7 +312,7 @@ bool TLzwOptimizer::Code(const uint8_t* pixels, size_t count, std::vector<uint8_
   FGreedyData.clear();
   FGreedy.Code(pixels, count, FGreedyData);
   const size_t start = out.size();
-  if (count > 0 && Pack(FBest, out, SIZE_MAX) && out.size() - start < FGreedyData.size()) {
+  if (any && count > 0 && Pack(FBest, out, SIZE_MAX) && out.size() - start < FGreedyData.size()) {
     if (out.size() - start <= limit) return true;
     out.resize(start);
     return false;

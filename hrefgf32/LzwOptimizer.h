@@ -39,7 +39,8 @@ public:
   int MinCodeSize() const { return FMinCodeSize; }
 
   // As TLzwCoder::Code: the frame's data appended to out, or false, with out as it was, when it
-  // would take more than limit bytes.
+  // would take more than limit bytes. (More pixels than a GIF frame can hold, 2^32 or more, get the
+  // greedy coder's data.)
   bool Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
 
   // The codes of the frame's strings with one setting, without the clear and end codes (a clear
@@ -81,20 +82,18 @@ private:
   uint32_t FNext = 0;
   std::vector<uint16_t> FChildren;            // as in TLzwCoder
   std::vector<std::vector<uint16_t>> FRuns;   // as in TLzwCoder, each with room for a whole table
-  std::vector<uint32_t> FLog;
+  std::vector<uint32_t> FLog;  // children set while following: index * 2 + run learnt
   // The longest string at a position that the table held when last looked for there, by position
-  // modulo kKnownSlots; valid in the table's generation (one for each clear) it was found in. Only
-  // entries below FKeptNext, those of the parse itself and not of a look-ahead, are kept.
+  // modulo kKnownSlots, forgotten when the table is cleared. Only entries below FKeptNext, those of
+  // the parse itself and not of a look-ahead, are kept.
   struct TKnown {
-    size_t At;
-    uint32_t Stamp;
+    uint32_t At;  // the position + 1 (a frame has fewer than 2^32 pixels); 0 for none
     uint16_t Code;
     uint16_t Length;
   };
-  static constexpr size_t kKnownSlots = size_t{1} << 12;  // a look-ahead's reach, held close
+  static constexpr size_t kKnownSlots = size_t{1} << 12;  // a look-ahead's reach, in the nearest cache
   std::vector<TKnown> FKnown;
-  uint32_t FGeneration = 0;
-  uint32_t FKeptNext = 0;                 // children set while following: index * 2 + run learnt
+  uint32_t FKeptNext = 0;
   // The positions along the strings the parse is expected to take: the greedy ones, or the shorter
   // one just chosen and greedy ones after it, as followed; FPath[FPathAt] is where the parse is.
   std::vector<size_t> FPath;
