@@ -1,17 +1,15 @@
 // For the tests: the GIFs the library writes, read back by a decoder that shares none of its code.
 // On Linux that is giflib (GifDecode.h), the stricter check; on Windows, where there is no giflib,
-// our own small reader (windows/GifBytes.h). Either gives the same plain TDecodedGif.
+// our own small reader (windows/GifBytes.h), which the Linux tests hold against giflib. Either
+// gives the same plain TDecodedGif.
 #pragma once
 
 #include "DecodedGif.h"
-
-#ifdef _WIN32
-
 #include "windows/GifBytes.h"
 
 #include <utility>
 
-inline TDecodedGif DecodeGif(const uint8_t* data, size_t size) {
+inline TDecodedGif DecodeWithOwnReader(const uint8_t* data, size_t size) {
   TGifBytes read = DecodeGifBytes(data, size);
   TDecodedGif gif;
   gif.Ok = read.Ok;
@@ -46,8 +44,8 @@ inline TDecodedGif DecodeGif(const uint8_t* data, size_t size) {
   return gif;
 }
 
+#ifdef _WIN32
+inline TDecodedGif DecodeGif(const uint8_t* data, size_t size) { return DecodeWithOwnReader(data, size); }
 #else
-
 #include "GifDecode.h"
-
 #endif

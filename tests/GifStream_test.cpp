@@ -247,6 +247,84 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
 #endif
 }
 
+#ifndef _WIN32
+// The reader the Windows build reads these GIFs with, held against giflib on one of the library's
+// GIFs that has every block it writes: comments, a loop block, a sorted screen table, a frame with
+// its own table, transparency, interlace and waiting; and on the same bytes followed by more, or
+// cut short, where the two must still agree.
+TEST_F(GifStream, OwnReaderReadsWhatGiflibReads) {
+  const std::vector<uint32_t> other = {0x000000, 0x123456, 0xABCDEF, 0x777777};
+  TFrameAnswer& first = AddFrame(40, 30, 8, kFive, Pattern(40, 30, 5));
+  first.ControlSize = 4;
+  first.Disposal = 1;
+  first.Delay = 9;
+  first.Sorted = 1;
+  TFrameAnswer& second = AddFrame(16, 9, 4, other, Pattern(16, 9, 4, 1));
+  second.Left = 3;
+  second.Top = 2;
+  second.ControlSize = 4;
+  second.Disposal = 3;
+  second.Delay = 300;
+  second.Transparent = 1;
+  second.TransparentIndex = 2;
+  second.Interlace = 1;
+  second.UserInput = 1;
+  FScript.Comments = {"one", std::string(600, 'x')};
+  TCallArgs args = OnScreen(40, 30);
+  args.LoopCount = 300;  // both bytes of the count
+  const TEncoded e = Encode(FScript, args);
+  ASSERT_EQ(e.Code, kGifDone);
+  struct TCase {
+    const char* Name;
+    size_t Keep;   // bytes of the GIF kept
+    size_t Extra;  // zero bytes added after them
+    bool Ok;
+  };
+  const size_t size = e.Bytes.size();
+  for (const TCase& c : {TCase{"whole", size, 0, true}, TCase{"bytes after the trailer", size, 3, true},
+                         TCase{"no trailer", size - 1, 0, false}, TCase{"cut in the pixels", size / 2, 0, false}}) {
+    SCOPED_TRACE(c.Name);
+    std::vector<uint8_t> bytes(e.Bytes.begin(), e.Bytes.begin() + static_cast<long>(c.Keep));
+    bytes.resize(bytes.size() + c.Extra, 0);
+    const TDecodedGif giflib = DecodeGif(bytes.data(), bytes.size());
+    const TDecodedGif own = DecodeWithOwnReader(bytes.data(), bytes.size());
+    ASSERT_EQ(giflib.Ok, c.Ok) << giflib.Error;
+    ASSERT_EQ(own.Ok, c.Ok) << own.Error;
+    if (!c.Ok) continue;
+    EXPECT_EQ(own.Signature, giflib.Signature);
+    EXPECT_EQ(own.Width, giflib.Width);
+    EXPECT_EQ(own.Height, giflib.Height);
+    EXPECT_EQ(own.Background, giflib.Background);
+    EXPECT_EQ(own.ColorResolution, giflib.ColorResolution);
+    EXPECT_EQ(own.ScreenColors, giflib.ScreenColors);
+    EXPECT_EQ(own.ScreenTableSorted, giflib.ScreenTableSorted);
+    EXPECT_EQ(own.LoopCount, giflib.LoopCount);
+    EXPECT_EQ(own.Comments, giflib.Comments);
+    EXPECT_EQ(own.TrailingBytes, giflib.TrailingBytes);
+    ASSERT_EQ(own.Frames.size(), giflib.Frames.size());
+    for (size_t i = 0; i < own.Frames.size(); ++i) {
+      SCOPED_TRACE(i);
+      const TDecodedFrame& o = own.Frames[i];
+      const TDecodedFrame& g = giflib.Frames[i];
+      EXPECT_EQ(o.Left, g.Left);
+      EXPECT_EQ(o.Top, g.Top);
+      EXPECT_EQ(o.Width, g.Width);
+      EXPECT_EQ(o.Height, g.Height);
+      EXPECT_EQ(o.Interlaced, g.Interlaced);
+      EXPECT_EQ(o.HasControl, g.HasControl);
+      EXPECT_EQ(o.Disposal, g.Disposal);
+      EXPECT_EQ(o.Delay, g.Delay);
+      EXPECT_EQ(o.WaitForUser, g.WaitForUser);
+      EXPECT_EQ(o.Transparent, g.Transparent);
+      EXPECT_EQ(o.OwnTable, g.OwnTable);
+      EXPECT_EQ(o.Colors, g.Colors);
+      EXPECT_EQ(o.Indexes, g.Indexes);
+      EXPECT_EQ(o.Rgb, g.Rgb);
+    }
+  }
+}
+#endif
+
 TEST_F(GifStream, CommentsComeBeforeTheFirstFrame) {
   AddFrame(4, 4, 8, kFive, Pattern(4, 4, 5));
   const std::string longText(300, 'L');  // more than one block of the format
