@@ -1,6 +1,7 @@
 #include "FrameCoding.h"
 
 #include <algorithm>
+#include <system_error>
 
 #if defined(__linux__)
 #include <sched.h>
