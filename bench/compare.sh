@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # whirlix-record beside other GIF encoders of the very same frames, in one run:
 #   whirlix-record          the whole program (render and encode), best of RUNS, and its peak memory
+#   whirlix-record -O       the same with the optimizing LZW coder, best of RUNS, and its peak memory
 #   ImageMagick             convert -delay 7 -loop 0 frames -layers Optimize, the whole program, one run
 #   gifsicle -O3            of the bare giflib animation, the whole program, best of RUNS
 #   Pillow                  save(save_all=True) of the loaded frames, save() alone, best of RUNS
@@ -11,7 +12,9 @@
 #   bench/compare.sh [build folder] [frames]           (defaults: build, 350)
 # RUNS (default 3) sets the repeats of the fast rows; IMAGEMAGICK_TIMEOUT (default 600 s) bounds ImageMagick.
 # KEYS (default none) are typed before the first frame, e.g. KEYS=m for both tetrahedra; without a
-# space in them, which would pause the picture.
+# space in them, which would pause the picture. SIZE (default 403) is the picture's size, WxH or one
+# number for a square. The figures against gifsicle -O3 (size and speed) close the output, with the
+# processors' load while it ran.
 set -euo pipefail
 export LC_ALL=C  # a decimal point in $EPOCHREALTIME and in every printed number
 
@@ -19,6 +22,7 @@ build=${1:-build}
 frames=${2:-350}
 runs=${RUNS:-3}
 keys=${KEYS:-}
+size=${SIZE:-403}
 im_timeout=${IMAGEMAGICK_TIMEOUT:-600}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -30,6 +34,7 @@ die() {
 [[ $frames =~ ^[1-9][0-9]*$ ]] || die "frames must be a positive whole number, not '$frames'"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive whole number, not '$runs'"
 [[ $keys != *" "* ]] || die "KEYS must not hold a space: it would pause the picture"
+[[ $size =~ ^[1-9][0-9]*([xX][1-9][0-9]*)?$ ]] || die "SIZE must be WxH or one number, not '$size'"
 [[ $im_timeout =~ ^[1-9][0-9]*$ ]] || die "IMAGEMAGICK_TIMEOUT must be a whole number of seconds"
 
 # --- the tools, each with the Debian package or build target that provides it ---
@@ -93,26 +98,37 @@ reported() {
   echo "$value"
 }
 
-echo "frames: $frames; fast rows best of $runs; ImageMagick one run, at most $im_timeout s"
+echo "frames: $frames of $size; fast rows best of $runs; ImageMagick one run, at most $im_timeout s"
+echo "processors: $(nproc); load average at the start: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "ImageMagick: $magick ($("$magick" -version | sed -n '1s/^Version: //p'))"
 echo "gifsicle: $(gifsicle --version | head -n 1); Pillow: $("$python" -c 'import PIL; print(PIL.__version__)')"
 
 # 1. The frames, once, untimed; then whirlix-record alone.
 echo "recording $frames frames with --dump-frames ..."
-wall_seconds "$recorder" --frames "$frames" --keys "$keys" --dump-frames frames -o dumped.gif --quiet > /dev/null
+wall_seconds "$recorder" --frames "$frames" --size "$size" --keys "$keys" --dump-frames frames -o dumped.gif --quiet > /dev/null
 dumped=$(find frames -maxdepth 1 -name 'frame-*.ppm' | wc -l)
 [ "$dumped" -eq "$frames" ] || die "whirlix-record --dump-frames wrote $dumped frames, not $frames"
 [ -s frames/frame-00000.ppm ] || die "no frames/frame-00000.ppm from whirlix-record --dump-frames"
 
+# The recorder with the arguments given (and -O or none): the best wall-clock seconds of RUNS, then
+# one more run under /usr/bin/time for the peak resident memory in KiB and the processor seconds
+# (user and system) that the run took, printed as "seconds KiB cpu-seconds".
+time_recorder() {
+  local output=$1 best= seconds
+  shift
+  for _ in $(seq "$runs"); do
+    seconds=$(wall_seconds "$recorder" --frames "$frames" --size "$size" --keys "$keys" -o "$output" --quiet "$@")
+    best=$(least "$best" "$seconds")
+  done
+  /usr/bin/time -f '%M %U %S' -o rss.txt "$recorder" --frames "$frames" --size "$size" --keys "$keys" -o "$output" \
+    --quiet "$@" > /dev/null 2>&1 || die "whirlix-record $* failed under /usr/bin/time"
+  tail -n 1 rss.txt | awk -v s="$best" '{ printf "%s %s %.2f\n", s, $1, $2 + $3 }'
+}
+
 echo "timing whirlix-record ..."
-record_seconds=
-for _ in $(seq "$runs"); do
-  seconds=$(wall_seconds "$recorder" --frames "$frames" --keys "$keys" -o whirlix.gif --quiet)
-  record_seconds=$(least "$record_seconds" "$seconds")
-done
-/usr/bin/time -f %M -o rss.txt "$recorder" --frames "$frames" --keys "$keys" -o whirlix.gif --quiet > /dev/null 2>&1 ||
-  die "whirlix-record failed under /usr/bin/time"
-record_rss_kib=$(tail -n 1 rss.txt)
+read -r record_seconds record_rss_kib record_cpu < <(time_recorder whirlix.gif)
+echo "timing whirlix-record -O ..."
+read -r optimized_seconds optimized_rss_kib optimized_cpu < <(time_recorder optimized.gif -O)
 
 # 2d. The bare giflib animation (also gifsicle's input): its own encoding time, frames already read.
 echo "timing the bare giflib encoding ..."
@@ -132,6 +148,8 @@ for _ in $(seq "$runs"); do
   seconds=$(wall_seconds gifsicle -O3 bare.gif -o gifsicle.gif)
   gifsicle_seconds=$(least "$gifsicle_seconds" "$seconds")
 done
+/usr/bin/time -f '%U %S' -o cpu.txt gifsicle -O3 bare.gif -o gifsicle.gif || die "gifsicle failed under /usr/bin/time"
+gifsicle_cpu=$(tail -n 1 cpu.txt | awk '{ printf "%.2f\n", $1 + $2 }')
 
 # 2c. Pillow: save() alone, as the script reports it.
 echo "timing Pillow ..."
@@ -156,14 +174,18 @@ fi
 # 3 and 4. Every output decoded again, then the table.
 echo "decoding every output ..."
 "$python" - "$frames" "$runs" "$record_rss_kib" "$giflib_whole" \
-  "$record_seconds" "$im_seconds" "$gifsicle_seconds" "$pillow_seconds" "$giflib_seconds" << 'PY'
+  "$record_seconds" "$im_seconds" "$gifsicle_seconds" "$pillow_seconds" "$giflib_seconds" \
+  "$optimized_seconds" "$optimized_rss_kib" "$record_cpu" "$optimized_cpu" "$gifsicle_cpu" << 'PY'
 import glob, os, sys
 from PIL import Image
 
 frames, runs, rss_kib, giflib_whole = int(sys.argv[1]), f"best of {sys.argv[2]}", int(sys.argv[3]), float(sys.argv[4])
-record, im, gifsicle, pillow, giflib = map(float, sys.argv[5:10])
+record, im, gifsicle, pillow, giflib, optimized = map(float, sys.argv[5:11])
+optimized_rss_kib = int(sys.argv[11])
+record_cpu, optimized_cpu, gifsicle_cpu = map(float, sys.argv[12:15])
 rows = [  # tool, output, seconds, what the seconds cover
     ("whirlix-record", "whirlix.gif", record, f"whole program: render and encode every frame; {runs}"),
+    ("whirlix-record -O", "optimized.gif", optimized, f"whole program, the optimizing LZW coder; {runs}"),
     ("ImageMagick -layers Optimize", "imagemagick.gif", im, "whole program: read the PPMs, optimise, write; one run"),
     ("gifsicle -O3", "gifsicle.gif", gifsicle, f"whole program: read the bare GIF, optimise, write; {runs}"),
     ("Pillow save", "pillow.gif", pillow, f"save() alone, frames already loaded; {runs}"),
@@ -217,10 +239,19 @@ print("|" + "|".join((("-" * (w + 1)) + ":") if r else ("-" * (w + 2)) for w, r 
 for row in table[1:]:
     print(line(row))
 print()
-print(f"whirlix-record peak resident memory: {rss_kib / 1024:.1f} MiB ({rss_kib} KiB, /usr/bin/time %M)")
+print(f"whirlix-record peak resident memory: {rss_kib / 1024:.1f} MiB ({rss_kib} KiB, /usr/bin/time %M); "
+      f"with -O {optimized_rss_kib / 1024:.1f} MiB")
+print(f"processor seconds (user and system, one run): whirlix-record {record_cpu:.2f}, with -O {optimized_cpu:.2f}, "
+      f"gifsicle -O3 {gifsicle_cpu:.2f}")
+sizes = {tool: os.path.getsize(path) for tool, path, _, _ in rows}
+print("against gifsicle -O3: "
+      f"default size {sizes['whirlix-record'] / sizes['gifsicle -O3']:.4f}, "
+      f"-O size {sizes['whirlix-record -O'] / sizes['gifsicle -O3']:.4f}, "
+      f"default speed {gifsicle / record:.2f}x, -O speed {gifsicle / optimized:.2f}x")
 print(f"{frames} frames, the same pictures in every row; what each row's seconds cover (wall clock):")
 for tool, _, _, covers in rows:
     print(f"  {tool}: {covers}")
 print(f"  (giflib-encode as a whole program, reading the PPMs included: {giflib_whole:.3f} s)")
 PY
 echo "  keys typed before the first frame: ${keys:-none}"
+echo "  load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"
