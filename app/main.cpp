@@ -1,8 +1,11 @@
 // The program block: start the application, create the main window, run until it is closed.
+#include "Dialogs.h"
 #include "Forms.h"
 #include "fmDrawTest.h"
 
 #include <csignal>
+#include <cstdio>
+#include <exception>
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
@@ -12,6 +15,13 @@ int main(int argc, char** argv) {
 #endif
   TApplicationHost app(argc, argv);
   app.SetTitle("Whirlix");
-  CreateForm(fmWhirlix);
+  try {
+    CreateForm(fmWhirlix);
+  } catch (const std::exception& error) {
+    // Without its window the program cannot go on: it says why and ends.
+    std::fprintf(stderr, "whirlix: %s\n", error.what());
+    ShowMessage(error.what());
+    return 1;
+  }
   return RunApplication(fmWhirlix);
 }

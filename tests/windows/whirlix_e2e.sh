@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows program under 64-bit Wine on a virtual X display, driven with real X events: the
-# title is the caption, the figure shows with its coloured labels, space and a left click stop and
+# The Windows program under 64-bit Wine on a virtual X display, driven with real X events: with no
+# display it says why and ends; the title is the caption, the figure shows with its coloured labels, space and a left click stop and
 # restart it, "m" three times leaves the four lines through the centre, a link label takes the
 # hot-track colour under the mouse, a right click opens the help, "*" writes a test.gif that three decoders read and that equals the window's picture, a
 # library planted in the current folder is never loaded, and with no library beside the program
@@ -22,6 +22,14 @@ mkdir -p "$APP" "$CWD"
 cp "$BIN/whirlix.exe" "$BIN/hrefgf32.dll" "$APP/"
 cp -r "$BIN/docs" "$APP/"
 cp "$BIN/planted/planted.dll" "$CWD/hrefgf32.dll"
+
+# 0. With no display the window cannot be made: the program says why and ends, at once.
+set +e
+(unset DISPLAY; cd "$CWD" && timeout 120 "$WINE_RUN" "$APP/whirlix.exe") >"$WORK/nodisplay.log" 2>&1
+STATUS=$?
+set -e
+[ "$STATUS" = 1 ] && grep -q '^whirlix: the window could not be created' "$WORK/nodisplay.log" ||
+  fail "with no display the program ended with status $STATUS: $(cat "$WORK/nodisplay.log")"
 
 start_xvfb "$WORK" || fail "no virtual display could be started"
 PIDS+=("$XVFB_PID")
