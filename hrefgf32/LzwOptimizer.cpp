@@ -183,7 +183,7 @@ const std::vector<uint16_t>& TLzwOptimizer::Parse(const uint8_t* pixels, size_t 
       TCheck checks[kMostHorizons];
       int checkCount = 0;
       for (int h = 0; h < kMostHorizons && setting.Horizons[h] > 0; ++h) {
-        const int codes = std::min(setting.Horizons[h], room);
+        const int codes = std::min({setting.Horizons[h], room, kMostFollowed});
         if (checkCount == 0 || codes > checks[checkCount - 1].Codes) checks[checkCount++] = {codes, 0};
       }
       const int most = checks[checkCount - 1].Codes;

@@ -23,7 +23,7 @@ public:
   // How a parse looks ahead: strings up to Shorter pixels shorter than the longest are tried where
   // the longest has at least two pixels and is not a run of one value; one is taken when, followed
   // greedily, it covers at least Margin pixels more than the longest after each number of codes in
-  // Horizons (ascending; 0 ends the list early).
+  // Horizons (ascending; 0 ends the list early). At most 32 pixels shorter, and 128 codes.
   struct TSetting {
     int Shorter;
     int Margin;
@@ -44,12 +44,12 @@ public:
   bool Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
 
   // The codes of the frame's strings with one setting, without the clear and end codes (a clear
-  // comes wherever the table fills); for the tests and the benchmarks.
+  // comes wherever the table fills); for the tests.
   const std::vector<uint16_t>& Parse(const uint8_t* pixels, size_t count, const TSetting& setting);
 
 private:
   void Reset();
-  // The longest string of the table at p (left pixels, at least one): its code and length, and
+  // The longest string of the table at position at (below count): its code and length, and
   // whether it is a run of one value.
   uint32_t Match(const uint8_t* pixels, size_t count, size_t at, size_t& length, bool& oneValue);
   // The codes of the strings of the first shortest, shortest + 1, ... length - 1 pixels at p, all of
