@@ -11,6 +11,15 @@ export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEARCH=win64
 server=/usr/lib/wine/wineserver
 [ -x "$server" ] || server=$(command -v wineserver)
 
+# One virtual display for the whole run. Wine's desktop process, which the first window or screen
+# context of a session starts and which lingers after it, draws on the display of whoever started
+# it: with one display for every test, a program's window never meets a desktop on a display that
+# is gone, or on none.
+. tests/e2e/xvfb.sh  # WORK, PIDS, cleanup, start_xvfb
+start_xvfb "$WORK" || { echo "no virtual display could be started" >&2; exit 1; }
+PIDS+=("$XVFB_PID")
+export WHIRLIX_WINE_DISPLAY=$DISPLAY
+
 # One server for the whole run, so that each test program starts in a fraction of a second; it
 # holds none of our output open. Started first, so that the services Wine starts with the prefix
 # belong to it and write to the prefix's log, not to a test's output.
@@ -18,7 +27,7 @@ server=/usr/lib/wine/wineserver
 rm -rf build-wine
 mkdir -p "$WINEPREFIX"
 "$server" -f -p </dev/null >/dev/null 2>&1 &
-trap '"$server" -k 2>/dev/null || true' EXIT
+trap '"$server" -k 2>/dev/null || true; cleanup' EXIT
 # A fresh prefix, made once up front (tens of seconds) with a bounded wait.
 echo "== Wine: a fresh prefix"
 timeout 300 scripts/wine-run.sh wineboot -i </dev/null >build-wine/wineboot.log 2>&1 || {

@@ -44,8 +44,7 @@ SIZES=$(icotool -l "$WORK/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | s
 echo "icon sizes: $SIZES"
 [ "$SIZES" = "16 32 48 256 " ] || fail "the icon has the sizes $SIZES, not 16 32 48 256"
 
-start_xvfb "$WORK" || fail "no virtual display could be started"
-PIDS+=("$XVFB_PID")
+use_display
 CWD="$WORK/pictures"
 mkdir -p "$CWD"
 cp "$BUILD/bin/planted/planted.dll" "$CWD/hrefgf32.dll"

@@ -31,8 +31,7 @@ set -e
 [ "$STATUS" = 1 ] && grep -q '^whirlix: the window could not be created' "$WORK/nodisplay.log" ||
   fail "with no display the program ended with status $STATUS: $(cat "$WORK/nodisplay.log")"
 
-start_xvfb "$WORK" || fail "no virtual display could be started"
-PIDS+=("$XVFB_PID")
+use_display
 start_wine_whirlix "$APP/whirlix.exe" "$CWD"
 echo "window $WINDOW: ${WIDTH}x${HEIGHT} at $X,$Y"
 [ "$WIDTH" = 403 ] && [ "$HEIGHT" = 403 ] || fail "the client area is ${WIDTH}x${HEIGHT}, not 403x403"

@@ -2,6 +2,17 @@
 # tests/e2e/xvfb.sh (WORK, PIDS, fail, start_xvfb, message_boxes). Needs WINEPREFIX set.
 WINE_RUN="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/wine-run.sh"
 
+# use_display: the display of the whole Windows test run (WHIRLIX_WINE_DISPLAY, which
+# scripts/test-windows.sh sets), or else a virtual display of this test's own.
+use_display() {
+  if [ -n "${WHIRLIX_WINE_DISPLAY:-}" ]; then
+    export DISPLAY=$WHIRLIX_WINE_DISPLAY
+  else
+    start_xvfb "$WORK" || fail "no virtual display could be started"
+    PIDS+=("$XVFB_PID")
+  fi
+}
+
 # start_wine_whirlix EXE FOLDER: starts EXE in FOLDER (its output added to $WORK/program.log) on
 # the display, and waits for its main window. Sets PROGRAM_PID, WINDOW, and X, Y, WIDTH and
 # HEIGHT of its client area.
