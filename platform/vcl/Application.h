@@ -40,3 +40,19 @@ void Guarded(F&& handler) {
     Application().HandleException(error);
   }
 }
+
+class TCustomForm;
+
+// Makes the window, stores it in form before its FormCreate runs, and makes the first window
+// created the main window. An error of FormCreate is the application's; one of the window's
+// making is the caller's, as there is no window then.
+template <typename T>
+void CreateForm(T*& form) {
+  T* created = new T();
+  form = created;
+  Guarded([created] { created->FormCreate(); });
+}
+
+// Shows the main window and runs the message loop until it is closed; the window is then
+// destroyed with everything it owns. Gives the program's exit status. (Each backend's Forms.)
+int RunApplication(TCustomForm* mainForm);

@@ -42,55 +42,9 @@ done
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
 key() { xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true; xdotool key --window "$WINDOW" "$@"; }
 
-# Counts of black pixels and of label colours, the centre pixel, and whether two shots differ.
-analyse() {
-  /usr/bin/python3 - "$@" <<'PY'
-import sys
-from PIL import Image, ImageChops
-cmd = sys.argv[1]
-if cmd == "colours":
-    im = Image.open(sys.argv[2]).convert("RGB")
-    w, h = im.size
-    px = im.load()
-    want = {"black": (0, 0, 0), "blue": (0, 0, 255), "red": (255, 0, 0), "green": (0, 128, 0)}
-    counts = {k: 0 for k in want}
-    for y in range(0, h - 30):  # above the link labels
-        for x in range(w):
-            for k, c in want.items():
-                if px[x, y] == c:
-                    counts[k] += 1
-    print(" ".join(f"{k}={v}" for k, v in counts.items()))
-elif cmd == "differ":
-    a = Image.open(sys.argv[2]).convert("RGB")
-    b = Image.open(sys.argv[3]).convert("RGB")
-    print("yes" if ImageChops.difference(a, b).getbbox() else "no")
-elif cmd == "radial":
-    # The share (in percent) of black pixels lying on at most four lines through the figure's
-    # centre, which sits at (height/2, height/2); pixels near the centre say nothing and are left out.
-    import math
-    im = Image.open(sys.argv[2]).convert("RGB")
-    w, h = im.size
-    px = im.load()
-    c = h // 2
-    bins = [0] * 90
-    total = 0
-    for y in range(0, h - 30):
-        for x in range(w):
-            if px[x, y] == (0, 0, 0) and math.hypot(x - c, y - c) > 15:
-                a = math.degrees(math.atan2(y - c, x - c)) % 180.0
-                bins[int(a // 2) % 90] += 1
-                total += 1
-    best = 0
-    taken = set()
-    for _ in range(4):
-        i = max((j for j in range(90) if j not in taken), key=lambda j: bins[j] + bins[(j + 1) % 90] + bins[j - 1])
-        for j in (i - 1, i, (i + 1) % 90):
-            if j % 90 not in taken:
-                best += bins[j % 90]
-                taken.add(j % 90)
-    print(int(100 * best / total) if total else 0)
-PY
-}
+# Counts of black pixels and of label colours, whether two shots differ, the share on lines through
+# the centre.
+analyse() { /usr/bin/python3 "$(dirname "$0")/pictures.py" "$@"; }
 
 # 1. The figure: black edges and the coloured labels of the first tetrahedron.
 shot start

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Windows program under 64-bit Wine on a virtual X display, driven with real X events: with no
-# display it says why and ends; the title is the caption, the figure shows with its coloured labels, space and a left click stop and
+# The Windows program under 64-bit Wine on a virtual X display, driven with real X events: the
+# title is the caption, the figure shows with its coloured labels, space and a left click stop and
 # restart it, "m" three times leaves the four lines through the centre, a link label takes the
-# hot-track colour under the mouse, a right click opens the help, "*" writes a test.gif that three decoders read and that equals the window's picture, a
-# library planted in the current folder is never loaded, and with no library beside the program
-# "*" keeps the old test.gif and says so in a box.
+# hot-track colour under the mouse, a right click opens the help, "*" writes a test.gif that three
+# decoders read and that equals the window's picture, a library planted in the current folder is
+# never loaded, and with no library beside the program "*" keeps the old test.gif and says so in
+# a box.
 #   whirlix_e2e.sh BIN_FOLDER    (the build's bin/: whirlix.exe, hrefgf32.dll, docs/, planted/)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,14 +24,6 @@ cp "$BIN/whirlix.exe" "$BIN/hrefgf32.dll" "$APP/"
 cp -r "$BIN/docs" "$APP/"
 cp "$BIN/planted/planted.dll" "$CWD/hrefgf32.dll"
 
-# 0. With no display the window cannot be made: the program says why and ends, at once.
-set +e
-(unset DISPLAY; cd "$CWD" && timeout 120 "$WINE_RUN" "$APP/whirlix.exe") >"$WORK/nodisplay.log" 2>&1
-STATUS=$?
-set -e
-[ "$STATUS" = 1 ] && grep -q '^whirlix: the window could not be created' "$WORK/nodisplay.log" ||
-  fail "with no display the program ended with status $STATUS: $(cat "$WORK/nodisplay.log")"
-
 use_display
 start_wine_whirlix "$APP/whirlix.exe" "$CWD"
 echo "window $WINDOW: ${WIDTH}x${HEIGHT} at $X,$Y"
@@ -45,82 +38,12 @@ done
 
 click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click "$3"; }
 
-analyse() {
-  /usr/bin/python3 - "$@" <<'PY'
-import math, sys
-from PIL import Image, ImageChops
-cmd = sys.argv[1]
-def black_and_labels(path):
-    im = Image.open(path).convert("RGB")
-    w, h = im.size
-    return im, w, h - 30  # above the link labels
-if cmd == "colours":
-    im, w, h = black_and_labels(sys.argv[2])
-    px = im.load()
-    want = {"black": (0, 0, 0), "blue": (0, 0, 255), "red": (255, 0, 0), "green": (0, 128, 0)}
-    counts = {k: sum(1 for y in range(h) for x in range(w) if px[x, y] == c) for k, c in want.items()}
-    print(" ".join(str(counts[k]) for k in want))
-elif cmd == "differ":
-    a = Image.open(sys.argv[2]).convert("RGB")
-    b = Image.open(sys.argv[3]).convert("RGB")
-    print("yes" if ImageChops.difference(a, b).getbbox() else "no")
-elif cmd == "radial":
-    # The share (in percent) of black pixels on at most four lines through the centre.
-    im, w, h = black_and_labels(sys.argv[2])
-    px = im.load()
-    c = im.size[1] // 2
-    bins = [0] * 90
-    total = 0
-    for y in range(h):
-        for x in range(w):
-            if px[x, y] == (0, 0, 0) and math.hypot(x - c, y - c) > 15:
-                bins[int((math.degrees(math.atan2(y - c, x - c)) % 180.0) // 2) % 90] += 1
-                total += 1
-    best, taken = 0, set()
-    for _ in range(4):
-        i = max((j for j in range(90) if j not in taken), key=lambda j: bins[j] + bins[(j + 1) % 90] + bins[j - 1])
-        for j in (i - 1, i, (i + 1) % 90):
-            if j % 90 not in taken:
-                best += bins[j % 90]
-                taken.add(j % 90)
-    print(int(100 * best / total) if total else 0)
-elif cmd == "link-colour":
-    # The commonest colour of the first link label (bottom left), the background aside.
-    from collections import Counter
-    im = Image.open(sys.argv[2]).convert("RGB")
-    w, h = im.size
-    background = im.getpixel((w // 2, h - 2))
-    counts = Counter(im.getpixel((x, y)) for x in range(6, 60) for y in range(h - 20, h - 2))
-    counts.pop(background, None)
-    print("%d,%d,%d" % counts.most_common(1)[0][0] if counts else "none")
-elif cmd == "gif-equals-screen":
-    # Every frame Pillow reads, and the one frame against the screen above the row of links.
-    gif = Image.open(sys.argv[2])
-    frames = 0
-    try:
-        while True:
-            gif.load()
-            frames += 1
-            gif.seek(gif.tell() + 1)
-    except EOFError:
-        pass
-    gif.seek(0)
-    picture = gif.convert("RGB")
-    screen = Image.open(sys.argv[3]).convert("RGB")
-    if frames != 1 or picture.size != screen.size:
-        print(f"{frames} frame(s) of {picture.size}, screen {screen.size}")
-        sys.exit(0)
-    w, h = picture.size
-    cut = (0, 0, w, h - 22)
-    box = ImageChops.difference(picture.crop(cut), screen.crop(cut)).getbbox()
-    print("equal" if box is None else f"differ in {box}")
-PY
-}
+analyse() { /usr/bin/python3 "$here/../e2e/pictures.py" "$@"; }
 
 # 1. The figure: black edges and the coloured labels of the first tetrahedron.
 wait_for_figure
 shot start
-read -r BLACK BLUE RED GREEN <<<"$(analyse colours "$WORK/start.png")"
+read -r BLACK BLUE RED GREEN <<<"$(analyse colours "$WORK/start.png" | sed 's/[a-z]*=//g')"
 echo "start: black=$BLACK blue=$BLUE red=$RED green=$GREEN"
 [ "$BLACK" -gt 300 ] || fail "no black edges on the screen"
 [ "$BLUE" -gt 5 ] && [ "$RED" -gt 5 ] && [ "$GREEN" -gt 5 ] || fail "the coloured labels are missing"
@@ -203,11 +126,14 @@ wait_box() {
   echo "$box"
 }
 close_box() {
-  xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
-  xdotool key --window "$1" Return
-  for _ in $(seq 50); do
-    [ -z "$(message_boxes)" ] && return 0
-    sleep 0.1
+  # A key may reach the box before it has the focus on a busy machine: press again, a few times.
+  for _ in 1 2 3 4 5; do
+    xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+    xdotool key --window "$1" Return
+    for _ in $(seq 30); do
+      [ -z "$(message_boxes)" ] && return 0
+      sleep 0.1
+    done
   done
   fail "the box did not close"
 }

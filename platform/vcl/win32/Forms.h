@@ -123,16 +123,3 @@ private:
   bool FTrackingLeave = false;
   bool FDestroying = false;
 };
-
-// Makes the window, stores it in form before its FormCreate runs, and makes the first window
-// created the main window.
-template <typename T>
-void CreateForm(T*& form) {
-  T* created = new T();
-  form = created;
-  Guarded([created] { created->FormCreate(); });
-}
-
-// Shows the main window and runs the message loop until it is closed; the window is then
-// destroyed with everything it owns. Gives the program's exit status.
-int RunApplication(TCustomForm* mainForm);

@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+# Readings of the window's screenshots, for the tests that drive the program on a virtual display
+# (Linux and, under Wine, Windows).
+#   pictures.py colours SHOT        black, blue, red and green pixel counts above the link labels,
+#                                   as "black=N blue=N red=N green=N"
+#   pictures.py differ A B          "yes" when two shots differ anywhere, else "no"
+#   pictures.py radial SHOT         the share (percent) of black pixels on at most four lines
+#                                   through the figure's centre
+#   pictures.py link-colour SHOT    the commonest colour of the first link label, "R,G,B"
+#   pictures.py gif-equals-screen GIF SHOT
+#                                   "equal" when the GIF has one frame equal to the shot above the
+#                                   row of links, else what differs
+import math
+import sys
+from collections import Counter
+
+from PIL import Image, ImageChops
+
+LINKS_ROW = 30  # the link labels' row at the foot, left out where only the figure counts
+
+
+def rgb(path):
+    return Image.open(path).convert("RGB")
+
+
+def colours(path):
+    im = rgb(path)
+    w, h = im.size
+    px = im.load()
+    want = {"black": (0, 0, 0), "blue": (0, 0, 255), "red": (255, 0, 0), "green": (0, 128, 0)}
+    counts = {k: 0 for k in want}
+    for y in range(h - LINKS_ROW):
+        for x in range(w):
+            for k, c in want.items():
+                if px[x, y] == c:
+                    counts[k] += 1
+    return " ".join(f"{k}={v}" for k, v in counts.items())
+
+
+def differ(a, b):
+    return "yes" if ImageChops.difference(rgb(a), rgb(b)).getbbox() else "no"
+
+
+def radial(path):
+    # The figure's centre sits at (height/2, height/2); pixels near it say nothing and are left out.
+    im = rgb(path)
+    w, h = im.size
+    px = im.load()
+    c = h // 2
+    bins = [0] * 90
+    total = 0
+    for y in range(h - LINKS_ROW):
+        for x in range(w):
+            if px[x, y] == (0, 0, 0) and math.hypot(x - c, y - c) > 15:
+                bins[int((math.degrees(math.atan2(y - c, x - c)) % 180.0) // 2) % 90] += 1
+                total += 1
+    best, taken = 0, set()
+    for _ in range(4):
+        i = max((j for j in range(90) if j not in taken), key=lambda j: bins[j] + bins[(j + 1) % 90] + bins[j - 1])
+        for j in (i - 1, i, (i + 1) % 90):
+            if j % 90 not in taken:
+                best += bins[j % 90]
+                taken.add(j % 90)
+    return str(int(100 * best / total) if total else 0)
+
+
+def link_colour(path):
+    im = rgb(path)
+    w, h = im.size
+    background = im.getpixel((w // 2, h - 2))
+    counts = Counter(im.getpixel((x, y)) for x in range(6, 60) for y in range(h - 20, h - 2))
+    counts.pop(background, None)
+    return "%d,%d,%d" % counts.most_common(1)[0][0] if counts else "none"
+
+
+def gif_equals_screen(gif_path, shot):
+    gif = Image.open(gif_path)
+    frames = 0
+    try:
+        while True:
+            gif.load()
+            frames += 1
+            gif.seek(gif.tell() + 1)
+    except EOFError:
+        pass
+    gif.seek(0)
+    picture = gif.convert("RGB")
+    screen = rgb(shot)
+    if frames != 1 or picture.size != screen.size:
+        return f"{frames} frame(s) of {picture.size}, screen {screen.size}"
+    w, h = picture.size
+    cut = (0, 0, w, h - 22)
+    box = ImageChops.difference(picture.crop(cut), screen.crop(cut)).getbbox()
+    return "equal" if box is None else f"differ in {box}"
+
+
+COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "link-colour": link_colour,
+            "gif-equals-screen": gif_equals_screen}
+
+if __name__ == "__main__":
+    print(COMMANDS[sys.argv[1]](*sys.argv[2:]))
