@@ -32,8 +32,8 @@ constexpr int32_t kClientHeight = 403;
 const char* const kCaption = "Whirlix - a pair of holons making a cube - whirlix@example.org";
 
 // The window's face: 8 point at 96 pixels per inch.
-const TFontSpec kWindowFont{"MS Shell Dlg 2", -11, false};
-const TFontSpec kLinkFont{"MS Shell Dlg 2", -11, true};
+const TFontFace kWindowFont{"MS Shell Dlg 2", -11, false};
+const TFontFace kLinkFont{"MS Shell Dlg 2", -11, true};
 
 // A page shipped with the program, in docs/ beside it, as a file address.
 std::string ShippedPage(const char* name) {

@@ -29,7 +29,7 @@ using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 
 // A face for text on the screen: Height below zero is the character height in pixels (the
 // class library's convention), above zero the cell height.
-struct TFontSpec {
+struct TFontFace {
   std::string Name;
   int32_t Height = -11;
   bool Underline = false;

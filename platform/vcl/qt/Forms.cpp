@@ -28,11 +28,11 @@ void TApplicationHost::SetTitle(const std::string& title) {
 }
 
 // The face, with a plain sans face where it is not installed.
-QFont ToQFont(const TFontSpec& spec) {
-  QFont font(QString::fromStdString(spec.Name));
+QFont ToQFont(const TFontFace& face) {
+  QFont font(QString::fromStdString(face.Name));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(spec.Height < 0 ? -spec.Height : spec.Height);
-  font.setUnderline(spec.Underline);
+  font.setPixelSize(face.Height < 0 ? -face.Height : face.Height);
+  font.setUnderline(face.Underline);
   return font;
 }
 
@@ -40,7 +40,7 @@ TCustomForm::TCustomForm() : QWidget(nullptr), TComponent(nullptr) { setFocusPol
 
 void TCustomForm::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
-void TCustomForm::SetFormFont(const TFontSpec& font) { setFont(ToQFont(font)); }
+void TCustomForm::SetFormFont(const TFontFace& font) { setFont(ToQFont(font)); }
 
 void TCustomForm::SetClientSize(int32_t width, int32_t height) { resize(width, height); }
 

@@ -24,7 +24,7 @@ public:
 };
 
 // The toolkit's font for a face.
-QFont ToQFont(const TFontSpec& spec);
+QFont ToQFont(const TFontFace& face);
 
 // A main window: built whole by its constructor; FormCreate then runs once, when the program's
 // reference to the window is already set. It paints itself in Color(), takes every typed
@@ -36,7 +36,7 @@ public:
   virtual TColor Color() const { return clBtnFace; }
 
   void SetCaption(const std::string& caption);
-  void SetFormFont(const TFontSpec& font);
+  void SetFormFont(const TFontFace& font);
   void SetClientSize(int32_t width, int32_t height);
   int32_t ClientWidth() const { return width(); }
   int32_t ClientHeight() const { return height(); }

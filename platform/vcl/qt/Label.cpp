@@ -16,7 +16,7 @@ void TLabel::SetCaption(const std::string& caption) {
   AutoSize();
 }
 
-void TLabel::SetLabelFont(const TFontSpec& font) {
+void TLabel::SetLabelFont(const TFontFace& font) {
   setFont(ToQFont(font));
   AutoSize();
 }

@@ -20,7 +20,7 @@ public:
 
   void SetCaption(const std::string& caption);
   const std::string& Caption() const { return FCaption; }
-  void SetLabelFont(const TFontSpec& font);
+  void SetLabelFont(const TFontFace& font);
   TColor FontColor() const { return FFontColor; }
   void SetFontColor(TColor color);
   void SetHint(const std::string& hint);

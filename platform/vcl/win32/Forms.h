@@ -87,7 +87,7 @@ public:
 
   void SetCaption(const std::string& caption);
   // The window draws no text of its own; its controls carry their faces.
-  void SetFormFont(const TFontSpec&) {}
+  void SetFormFont(const TFontFace&) {}
   void SetClientSize(int32_t width, int32_t height);
   int32_t ClientWidth() const;
   int32_t ClientHeight() const;

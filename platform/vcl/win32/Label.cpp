@@ -12,7 +12,7 @@ void TLabel::SetCaption(const std::string& caption) {
 }
 
 // Without antialiasing, so the text keeps its one exact colour.
-void TLabel::SetLabelFont(const TFontSpec& font) {
+void TLabel::SetLabelFont(const TFontFace& font) {
   const HFONT made = CreateFontA(font.Height, 0, 0, 0, FW_NORMAL, FALSE, font.Underline ? TRUE : FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                                  DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
