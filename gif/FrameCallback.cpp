@@ -28,7 +28,7 @@ int16_t ILBMP2GIF::FrameCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top
     if (FOnProgress) FOnProgress(this, request);
     return 1;
   }
-  if (frame < 0 || frame >= FrameCount()) return -100;
+  if (frame < 0 || frame >= FramesToEncode()) return -100;
   if (request == kGifRequestFrameAndComment) {
     if (FCommentIndex < 0 || FCommentIndex >= CommentCount()) throw EListError(FCommentIndex);
     const std::string text = FComments[static_cast<size_t>(FCommentIndex)].Text();
@@ -37,7 +37,9 @@ int16_t ILBMP2GIF::FrameCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top
     comment[n] = '\0';
     ++FCommentIndex;
   }
-  const TMyGifAnimation& f = Frame(frame);
+  const TMyGifAnimation* const waited = AwaitFrame(frame);
+  if (waited == nullptr) throw EListError(frame);  // the frames ended before this one
+  const TMyGifAnimation& f = *waited;
   int32_t bits = 0;
   {
     ILTDib holder;

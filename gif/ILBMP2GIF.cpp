@@ -37,14 +37,14 @@ int64_t WithFifth(int64_t dibSize) { return dibSize + dibSize / 5 + (dibSize % 5
 // The output's room: the first frame's DIB size and a fifth (EIntOverflow beyond 32 bits), times
 // the frames. A long animation of small changed rectangles would not fit 32 bits so; it gets the
 // same for each frame's own DIB instead, up to the largest room the library can be given.
-int32_t BufferCapacity(int32_t firstSize, const ILBMP2GIF& gif) {
+template <typename TFrameAt>
+int32_t BufferCapacity(int32_t firstSize, int32_t frames, const TFrameAt& frameAt) {
   const int64_t first = WithFifth(firstSize);
   if (first > INT32_MAX) throw EIntOverflow();
-  const int64_t all = first * gif.FrameCount();
+  const int64_t all = first * frames;
   if (all <= INT32_MAX) return static_cast<int32_t>(all);
   int64_t total = first;
-  for (int32_t i = 1; i < gif.FrameCount() && total < INT32_MAX; ++i)
-    total += WithFifth(MeasureFrame(gif.Frame(i)).Size);
+  for (int32_t i = 1; i < frames && total < INT32_MAX; ++i) total += WithFifth(MeasureFrame(frameAt(i)).Size);
   return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
@@ -129,6 +129,14 @@ void ILBMP2GIF::BitmapToGif(TBitmap* bitmap, TMemoryStream* stream, TColor color
 }
 
 void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
+  // Frames expected are expected by this encoding only, however it ends.
+  struct TEndExpecting {
+    ILBMP2GIF& Gif;
+    ~TEndExpecting() {
+      const std::lock_guard<std::mutex> lock(Gif.FFramesLock);
+      Gif.FExpected = 0;
+    }
+  } endExpecting{*this};
   FOutcome = TGifOutcome::None;  // stays so when an error leaves before the end
   FCallbackError.clear();
   FLibraryCode = 0;
@@ -136,14 +144,15 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
     FOutcome = TGifOutcome::NoStream;
     return;
   }
-  if (FFrames.empty()) {
+  const int32_t count = FramesToEncode();
+  const TMyGifAnimation* const first = count > 0 ? AwaitFrame(0) : nullptr;
+  if (first == nullptr) {
     FOutcome = TGifOutcome::NoFrames;
     return;
   }
   // The last frame's index travels as a 16-bit number.
-  const auto lastFrame = static_cast<int16_t>(RangeCheck(FrameCount() - 1, 0, 32767));
-  const TMyGifAnimation& first = FFrames.front()->Record;
-  const TDibFacts facts = MeasureFrame(first);
+  const auto lastFrame = static_cast<int16_t>(RangeCheck(count - 1, 0, 32767));
+  const TDibFacts facts = MeasureFrame(*first);
   FCommentIndex = 0;
 
   TModuleRelease library;
@@ -153,16 +162,20 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
     return;
   }
   const auto encode = reinterpret_cast<THrefGifStream>(proc);
-  const int32_t capacity = BufferCapacity(facts.Size, *this);
+  const int32_t capacity = BufferCapacity(facts.Size, count, [this](int32_t index) -> const TMyGifAnimation& {
+    const TMyGifAnimation* frame = AwaitFrame(index);
+    if (frame == nullptr) throw EListError(index);
+    return *frame;
+  });
   const TLockedBlock buffer(GMEM_MOVEABLE, static_cast<SIZE_T>(capacity));
   if (buffer.Data() == nullptr) {
     FOutcome = facts.Size == 0 ? TGifOutcome::NoDib : TGifOutcome::NoBuffer;
     return;
   }
   int32_t size = capacity;
-  const int16_t code = encode(buffer.Data(), &size, lastFrame, first.Width, first.Height,
+  const int16_t code = encode(buffer.Data(), &size, lastFrame, first->Width, first->Height,
                               static_cast<uint16_t>(facts.NearestIndex), static_cast<uint16_t>(facts.BitCount),
-                              CommentCount(), first.Setting4, GifCallback, this,
+                              CommentCount(), first->Setting4, GifCallback, this,
                               FOptimize ? kGifCoderOptimizing : kGifCoderGreedy,
                               kGifOptionScreenTable | (FSameLook ? kGifOptionSameLook : 0));
   FLibraryCode = code;
@@ -175,21 +188,62 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
 }
 
 void ILBMP2GIF::ClearFrames() {
-  FFrames.clear();
+  {
+    const std::lock_guard<std::mutex> lock(FFramesLock);
+    FFrames.clear();
+  }
   FComments.clear();
 }
 
 void ILBMP2GIF::AddFrame(const TMyGifAnimation& frame) {
   auto owned = std::make_unique<TOwnedFrame>();
   owned->Record = frame;
-  FFrames.push_back(std::move(owned));
-  // Only now, when nothing can throw any more: until here the block stayed the caller's.
-  FFrames.back()->Own(frame.Dib);
+  {
+    const std::lock_guard<std::mutex> lock(FFramesLock);
+    FFrames.push_back(std::move(owned));
+    // Only now, when nothing can throw any more: until here the block stayed the caller's.
+    FFrames.back()->Own(frame.Dib);
+  }
+  FFrameAdded.notify_all();
+}
+
+int32_t ILBMP2GIF::FrameCount() const {
+  const std::lock_guard<std::mutex> lock(FFramesLock);
+  return static_cast<int32_t>(FFrames.size());
 }
 
 const TMyGifAnimation& ILBMP2GIF::Frame(int32_t index) const {
-  if (index < 0 || index >= FrameCount()) throw EListError(index);
+  const std::lock_guard<std::mutex> lock(FFramesLock);
+  if (index < 0 || static_cast<size_t>(index) >= FFrames.size()) throw EListError(index);
   return FFrames[static_cast<size_t>(index)]->Record;
+}
+
+void ILBMP2GIF::ExpectFrames(int32_t count) {
+  RangeCheck(count, 1, 32768);
+  const std::lock_guard<std::mutex> lock(FFramesLock);
+  FExpected = count;
+  FEnded = false;
+}
+
+void ILBMP2GIF::EndFrames() {
+  {
+    const std::lock_guard<std::mutex> lock(FFramesLock);
+    FEnded = true;
+  }
+  FFrameAdded.notify_all();
+}
+
+int32_t ILBMP2GIF::FramesToEncode() const {
+  const std::lock_guard<std::mutex> lock(FFramesLock);
+  return FExpected > 0 ? FExpected : static_cast<int32_t>(FFrames.size());
+}
+
+const TMyGifAnimation* ILBMP2GIF::AwaitFrame(int32_t index) const {
+  if (index < 0) return nullptr;
+  const auto at = static_cast<size_t>(index);
+  std::unique_lock<std::mutex> lock(FFramesLock);
+  FFrameAdded.wait(lock, [&] { return at < FFrames.size() || FExpected == 0 || FEnded; });
+  return at < FFrames.size() ? &FFrames[at]->Record : nullptr;
 }
 
 HGLOBAL CopyDibHead(HGLOBAL dib) {

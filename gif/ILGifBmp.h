@@ -13,10 +13,12 @@
 #include "StringList.h"
 #include "hrefgf32.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -145,12 +147,20 @@ public:
   // Encodes the frames held and writes the GIF at the stream's position; on any failure the stream
   // is left as it was.
   void EncodeToStream(TMemoryStream* stream);
+  // For frames that are made while they are encoded: the next EncodeToStream encodes `count`
+  // frames (1 to 32768), and a frame not added yet is waited for until another thread adds it.
+  // Frames that end before the count (EndFrames) make the encoding fail. Applies to one encoding.
+  void ExpectFrames(int32_t count);
+  // No frame is added any more: a frame still waited for never comes.
+  void EndFrames();
   // Drops every frame and comment; each frame's DIB block is freed with its frame.
   void ClearFrames();
   // Adds a frame after the others. The component takes over its DIB block once the frame is in;
-  // when adding throws, nothing was added and the block is still the caller's.
+  // when adding throws, nothing was added and the block is still the caller's. One thread may add
+  // frames while another encodes them (ExpectFrames).
   void AddFrame(const TMyGifAnimation& frame);
-  int32_t FrameCount() const { return static_cast<int32_t>(FFrames.size()); }
+  int32_t FrameCount() const;
+  // A record stays where it is until the frames are cleared.
   const TMyGifAnimation& Frame(int32_t index) const;
   int32_t CommentCount() const { return static_cast<int32_t>(FComments.size()); }
   int32_t CommentIndex() const { return FCommentIndex; }
@@ -190,8 +200,18 @@ private:
   bool FSameLook = false;
   bool FOptimize = false;
   TILProgress FOnProgress;
+  // Frame `index` once added; null when the frames ended without it.
+  const TMyGifAnimation* AwaitFrame(int32_t index) const;
+  // The frames the encoding under way takes: those expected, else those held.
+  int32_t FramesToEncode() const;
+
   // Held by pointer, so a record that Frame gave out stays where it is while frames are added.
+  // FFrames and FEnded are guarded by FFramesLock: frames may come from another thread.
   std::vector<std::unique_ptr<TOwnedFrame>> FFrames;
+  mutable std::mutex FFramesLock;
+  mutable std::condition_variable FFrameAdded;
+  int32_t FExpected = 0;  // frames the next encoding waits for; 0: those held
+  bool FEnded = false;
   std::vector<TStringList> FComments;
 
   TGifOutcome FOutcome = TGifOutcome::None;

@@ -19,6 +19,18 @@ inline uint64_t Load8(const uint8_t* bytes) {
 // Whether one of the eight bytes is zero.
 inline bool HasZeroByte(uint64_t eight) { return ((eight - kEveryByte) & ~eight & (kEveryByte << 7)) != 0; }
 
+// The shift that brings the byte of the k-th pixel of a Load8 to the lowest byte.
+constexpr int ByteShift(size_t k) {
+  return static_cast<int>(std::endian::native == std::endian::little ? 8 * k : 8 * (7 - k));
+}
+
+// 0xFF in each byte that is zero, 0x00 in every other: exact, unlike HasZeroByte's test.
+inline uint64_t ZeroBytes(uint64_t eight) {
+  constexpr uint64_t kLow7 = kEveryByte * 0x7F;
+  const uint64_t high = ~(((eight & kLow7) + kLow7) | eight | kLow7);  // 0x80 where the byte is zero
+  return (high >> 7) * 0xFF;
+}
+
 // Whether the eight colours are all this one; without a branch for each.
 inline bool AllEqual8(const uint32_t* colors, uint32_t color) {
   uint32_t differ = 0;

@@ -71,6 +71,20 @@ bool TScreen::Resolve(const TFrame& frame, const TColorTable& table, const TFram
         any = true;
         continue;
       }
+      // Transparent pixels among others, all over the last colour (what shows below the others
+      // does not matter): each takes that colour's entry, without a branch for each.
+      if (lastEntry >= 0) {
+        const uint64_t mask = ZeroBytes(differ);
+        uint32_t below = 0;
+        for (size_t k = 0; k < 8; ++k)
+          below |= (shown[x + k] ^ lastColor) & (0u - static_cast<uint32_t>((mask >> ByteShift(k)) & 1));
+        if (below == 0) {
+          const uint64_t blended = (eight & ~mask) | (kEveryByte * static_cast<uint8_t>(lastEntry) & mask);
+          std::memcpy(pixel + x, &blended, 8);
+          any = true;
+          continue;
+        }
+      }
       for (size_t k = x; k < x + 8; ++k) pixel[k] = resolveOne(given[k], shown[k]);
     }
     for (; x < frame.Width; ++x) pixel[x] = resolveOne(given[x], shown[x]);

@@ -249,4 +249,58 @@ TEST(GifRecorder, AFailedWriteLeavesNoFile) {
   EXPECT_TRUE(QFile::exists(written));
 }
 
+// Encoding while the pictures come, as the recorder program does, makes the very bytes of
+// encoding them afterwards, plain and optimizing; fewer pictures than announced write no file.
+TEST(GifRecorder, EncodingWhilePicturesComeGivesTheSameBytes) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const bool optimize : {false, true}) {
+    const std::vector<QImage> pictures = Turning();
+    TGifRecorder afterwards(160, 120, 7);
+    afterwards.SetOptimize(optimize);
+    for (const QImage& p : pictures) afterwards.AddPicture(p);
+    TMemoryStream expected;
+    ASSERT_EQ(afterwards.EncodeTo(expected), "");
+
+    TGifRecorder meanwhile(160, 120, 7);
+    meanwhile.SetOptimize(optimize);
+    std::vector<int32_t> progress;
+    meanwhile.StartEncoding(static_cast<int32_t>(pictures.size()),
+                            [&progress](TObject*, int32_t percent) { progress.push_back(percent); });
+    EXPECT_THROW(meanwhile.StartEncoding(3), Exception) << "one encoding at a time";
+    for (const QImage& p : pictures) meanwhile.AddPicture(p);
+    const QString file = folder.filePath(optimize ? "optimized.gif" : "plain.gif");
+    ASSERT_EQ(meanwhile.FinishTo(file.toStdString()), "");
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(bytes, QByteArray(reinterpret_cast<const char*>(expected.Memory()), static_cast<qsizetype>(expected.Size())))
+        << (optimize ? "optimizing" : "plain");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 100);
+  }
+}
+
+TEST(GifRecorder, FewerPicturesThanAnnouncedWriteNoFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath("short.gif");
+  for (const int added : {0, 2}) {
+    TGifRecorder recorder(40, 30, 7);
+    recorder.StartEncoding(5);
+    const std::vector<QImage> pictures = Story();
+    for (int i = 0; i < added; ++i) recorder.AddPicture(pictures[static_cast<size_t>(i)]);
+    EXPECT_NE(recorder.FinishTo(file.toStdString()), "") << added << " pictures";
+    EXPECT_FALSE(QFile::exists(file)) << added << " pictures";
+  }
+  {
+    TGifRecorder abandoned(40, 30, 7);  // ends its encoding, which waits for pictures, as it goes
+    abandoned.StartEncoding(5);
+    abandoned.AddPicture(Story().front());
+  }
+  TGifRecorder never(40, 30, 7);
+  EXPECT_NE(never.FinishTo(file.toStdString()), "") << "nothing was begun";
+  EXPECT_FALSE(QFile::exists(file));
+}
+
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include "Errors.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -463,6 +465,73 @@ TEST_F(Encoder, AnExceptionInBitmapToGifGivesBackTheLibrarysDibAndTheOldFrames) 
   EXPECT_FALSE(Alive(old));
   EXPECT_FALSE(Alive(fromLibrary));
   EXPECT_EQ(LiveGlobalBlocks(), live) << "no frame copy made without an owner";
+}
+
+// Frames made while they are encoded: each query waits for its frame, added by another thread a
+// while after the encoding began, and the call is the one the frames held at the end would make.
+TEST_F(Encoder, FramesAddedWhileEncodingAreWaitedFor) {
+  ILBMP2GIF gif(nullptr);
+  gif.ExpectFrames(3);
+  Spy().Script = {{0, kGifRequestFrame}, {1, kGifRequestFrame}, {2, kGifRequestFrame}};
+  std::thread encoding([&] { gif.EncodeToStream(&FStream); });
+  std::vector<HGLOBAL> blocks;
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the encoding is waiting by now
+    TMyGifAnimation frame;
+    frame.Dib = MakeDibBlock(EightBit(0, i == 0 ? 10000 : 50));
+    frame.Left = static_cast<uint16_t>(i);
+    frame.FrameWidth = 1;
+    frame.FrameHeight = 1;
+    gif.AddFrame(frame);
+    blocks.push_back(frame.Dib);
+  }
+  encoding.join();
+  const TSpyState& s = Spy();
+  EXPECT_EQ(gif.Outcome(), TGifOutcome::Written);
+  EXPECT_EQ(s.LastFrame, 2);
+  EXPECT_EQ(s.Capacity, 13277 * 3) << "room for three frames as large as the first";
+  ASSERT_EQ(s.Queries.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.Queries[i].Answer, 1) << i;
+    EXPECT_EQ(s.Queries[i].Dib, blocks[i]) << i;
+    EXPECT_EQ(s.Queries[i].Left, i);
+  }
+}
+
+// Frames that end before the count: the queries past the last frame fail instead of waiting for
+// ever, no frame at all is no frames, and the count was for that one encoding only.
+TEST_F(Encoder, FramesEndingBeforeTheCountFailTheEncoding) {
+  ILBMP2GIF gif(nullptr);
+  gif.ExpectFrames(5);
+  std::thread none([&] { gif.EncodeToStream(&FStream); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  gif.EndFrames();
+  none.join();
+  EXPECT_EQ(gif.Outcome(), TGifOutcome::NoFrames);
+  EXPECT_EQ(Spy().StreamCalls, 0);
+
+  gif.ExpectFrames(3);
+  Spy().Script = {{0, kGifRequestFrame}, {1, kGifRequestFrame}, {2, kGifRequestFrame}};
+  const std::vector<HGLOBAL> blocks = AddFrames(gif, 1);
+  std::thread one([&] { gif.EncodeToStream(&FStream); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  gif.EndFrames();
+  one.join();
+  const TSpyState& s = Spy();
+  EXPECT_EQ(s.LastFrame, 2) << "three frames were announced";
+  ASSERT_EQ(s.Queries.size(), 3u);
+  EXPECT_EQ(s.Queries[0].Answer, 1);
+  EXPECT_EQ(s.Queries[0].Dib, blocks[0]);
+  EXPECT_EQ(s.Queries[1].Answer, kCallbackFailed);
+  EXPECT_EQ(s.Queries[2].Answer, kCallbackFailed);
+
+  Spy().Script = {{0, kGifRequestFrame}};
+  Spy().Queries.clear();
+  gif.EncodeToStream(&FStream);
+  EXPECT_EQ(Spy().LastFrame, 0) << "the frame held, nothing more expected";
+  EXPECT_EQ(gif.Outcome(), TGifOutcome::Written);
+  EXPECT_THROW(gif.ExpectFrames(0), ERangeError);
+  EXPECT_THROW(gif.ExpectFrames(32769), ERangeError);
 }
 
 }  // namespace

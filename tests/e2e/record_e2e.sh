@@ -130,9 +130,9 @@ cmp plain.gif keys.gif || fail "characters without a command changed the animati
 
 "$RECORD" --help | grep -q -- "--dump-frames" || fail "--help"
 "$RECORD" --version | grep -Eq "^whirlix-record [0-9]+\.[0-9]+" || fail "--version"
-# On a terminal a bar shows the rendering, then the encoding, up to 100 %; --quiet keeps it off.
+# On a terminal a bar shows the recording (frames rendered and encoded) up to 100 %; --quiet keeps it off.
 script -qec "'$RECORD' --frames 30 -o tty.gif" /dev/null >tty.txt </dev/null
-grep -q "Rendering.*100%" tty.txt && grep -q "Encoding.*100%" tty.txt || fail "no progress bar on a terminal"
+grep -q "Recording.*100%" tty.txt || fail "no progress bar on a terminal"
 script -qec "'$RECORD' --frames 30 --quiet -o tty.gif" /dev/null >tty.txt </dev/null
 [ ! -s tty.txt ] || fail "--quiet printed on a terminal: $(cat tty.txt)"
 # No progress bar when stderr is not a terminal.

@@ -51,7 +51,11 @@ TGifRecorder::TGifRecorder(int32_t width, int32_t height, uint16_t delay)
   FGif.SetSameLook(true);
 }
 
-TGifRecorder::~TGifRecorder() = default;
+TGifRecorder::~TGifRecorder() {
+  if (!FEncoder.joinable()) return;
+  FGif.EndFrames();  // an encoding still waiting for pictures fails at once
+  FEncoder.join();
+}
 
 uint8_t TGifRecorder::NewIndexOf(QRgb color) {
   if (FColors.size() == kMaxColors) throw Exception("the pictures have more than 255 colours");
@@ -193,6 +197,31 @@ std::string TGifRecorder::EncodeTo(TMemoryStream& stream, const TILProgress& pro
   FGif.EncodeToStream(&stream);
   FGif.SetOnProgress({});
   if (FGif.Outcome() != TGifOutcome::Written) return "the GIF could not be made: " + FGif.OutcomeText();
+  return "";
+}
+
+void TGifRecorder::StartEncoding(int32_t frames, const TILProgress& progress) {
+  if (FEncoder.joinable() || FGif.FrameCount() != 0) throw Exception("the encoding has begun already");
+  FGif.ExpectFrames(frames);
+  FEncoder = std::thread([this, progress] {
+    try {
+      FEncodeFailure = EncodeTo(FEncoded, progress);
+    } catch (const std::exception& e) {
+      FEncodeFailure = std::string("the GIF could not be made: ") + e.what();
+    }
+  });
+}
+
+std::string TGifRecorder::FinishTo(const std::string& fileName) {
+  if (!FEncoder.joinable()) return "no encoding was begun";
+  FGif.EndFrames();
+  FEncoder.join();
+  if (!FEncodeFailure.empty()) return FEncodeFailure;
+  try {
+    FEncoded.SaveToFile(fileName);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
   return "";
 }
 

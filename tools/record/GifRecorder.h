@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 class TGifRecorder {
@@ -37,6 +38,15 @@ public:
   // Encodes the frames into the stream; "" when done, else why not.
   std::string EncodeTo(TMemoryStream& stream, const TILProgress& progress = {});
 
+  // Encoding while the pictures are still to come, on a thread of its own: the library reads and
+  // codes each frame as soon as AddPicture has added it, and the GIF takes `frames` frames in all.
+  // The progress reports come on that thread. Only before the first picture.
+  void StartEncoding(int32_t frames, const TILProgress& progress = {});
+  // Waits for the encoding StartEncoding began and writes the GIF to the file, which is replaced
+  // whole or left alone; with fewer pictures added than announced the encoding fails. "" when
+  // written, else why not.
+  std::string FinishTo(const std::string& fileName);
+
 private:
   // The library never holds more than 256 colours, one of which the transparent index takes.
   static constexpr size_t kMaxColors = 255;
@@ -60,4 +70,7 @@ private:
   std::vector<QRgb> FColors;       // the colour table in order of first sight
   TColorHash<uint8_t> FIndexOf{kMaxColors};  // every colour of FColors
   int64_t FListBytes = 0;
+  std::thread FEncoder;        // the encoding StartEncoding began
+  TMemoryStream FEncoded;      // its GIF
+  std::string FEncodeFailure;  // why it failed, "" when it did not
 };

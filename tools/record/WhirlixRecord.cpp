@@ -144,35 +144,42 @@ int Record(const TRecordOptions& options) {
     points += ' ' + std::to_string(x) + ',' + std::to_string(y);
   };
 
-  THeapOnHugePages heap;
-  TGifRecorder recorder(options.Width, options.Height, kTickDelay);
-  recorder.SetOptimize(options.Optimize);
-  for (int32_t n = 0; n < options.Frames; ++n) {
-    if (const auto keys = options.Keys.find(n); keys != options.Keys.end())
-      for (const char c : keys->second) engine.KeyCommand(c);
-    // A paused animation shows the same picture on every tick; paused from the start, the
-    // picture stays as the window first shows it, with nothing drawn yet.
-    if (engine.Timer()->Enabled()) {
-      points.clear();
-      figure.DrawFrame();
+  // The frames are encoded on a thread of their own while the next are rendered; the bar follows
+  // the encoding, the only thread that shows it until the recorder is done.
+  std::string failure;
+  {
+    THeapOnHugePages heap;
+    TGifRecorder recorder(options.Width, options.Height, kTickDelay);
+    recorder.SetOptimize(options.Optimize);
+    recorder.StartEncoding(options.Frames, [&bar](TObject*, int32_t percent) { bar.Show("Recording", percent, 100); });
+    try {
+      for (int32_t n = 0; n < options.Frames && failure.empty(); ++n) {
+        if (const auto keys = options.Keys.find(n); keys != options.Keys.end())
+          for (const char c : keys->second) engine.KeyCommand(c);
+        // A paused animation shows the same picture on every tick; paused from the start, the
+        // picture stays as the window first shows it, with nothing drawn yet.
+        if (engine.Timer()->Enabled()) {
+          points.clear();
+          figure.DrawFrame();
+        }
+        const QImage& picture = figure.Picture();
+        recorder.AddPicture(picture);
+        heap.Follow();
+        if (!options.DumpFolder.empty()) {
+          char name[32];
+          std::snprintf(name, sizeof name, "/frame-%05d.ppm", n);
+          if (!WritePpm(picture, options.DumpFolder + name))
+            failure = "cannot write '" + options.DumpFolder + name + "': " + std::strerror(errno);
+        }
+        if (trace) std::fprintf(trace.get(), "%d %#.21Lg%s\n", n, engine.Angle(), points.c_str());
+      }
+      if (failure.empty() && trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()) != 0))
+        failure = "cannot write '" + options.TraceFile + "'";
+      if (failure.empty()) failure = recorder.FinishTo(options.Output);
+    } catch (const std::exception& e) {
+      failure = e.what();
     }
-    const QImage& picture = figure.Picture();
-    recorder.AddPicture(picture);
-    heap.Follow();
-    if (!options.DumpFolder.empty()) {
-      char name[32];
-      std::snprintf(name, sizeof name, "/frame-%05d.ppm", n);
-      if (!WritePpm(picture, options.DumpFolder + name))
-        return Fail(1, "cannot write '" + options.DumpFolder + name + "': " + std::strerror(errno));
-    }
-    if (trace) std::fprintf(trace.get(), "%d %#.21Lg%s\n", n, engine.Angle(), points.c_str());
-    bar.Show("Rendering", n + 1, options.Frames);
-  }
-  if (trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()) != 0))
-    return Fail(1, "cannot write '" + options.TraceFile + "'");
-
-  const std::string failure =
-      recorder.WriteTo(options.Output, [&bar](TObject*, int32_t percent) { bar.Show("Encoding", percent, 100); });
+  }  // an encoding left waiting for frames ends with the recorder
   bar.Done();
   if (!failure.empty()) return Fail(1, failure);
   return 0;
