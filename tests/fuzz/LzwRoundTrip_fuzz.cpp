@@ -10,7 +10,8 @@
 //   - coded again with a limit, the answer is true exactly when the whole data fits the limit,
 //     and then the same bytes are appended after whatever out held; out never grows beyond the
 //     limit; a coder that gave up codes the next frame as if it had never started;
-//   - the optimizing coder's data is never longer than the greedy coder's.
+//   - the optimizing coder's data is never longer than the greedy coder's (on frames of up to
+//     2^14 pixels: see kCoders).
 #include "FuzzInput.h"
 #include "GifMemoryRead.h"
 #include "LzwCoder.h"
@@ -63,12 +64,16 @@ std::unique_ptr<TCoderUnderTest> Make(int minCodeSize) {
 struct TCoderEntry {
   const char* Name;
   std::unique_ptr<TCoderUnderTest> (*MakeFor)(int minCodeSize);
+  size_t MostPixels;  // larger frames are left to the coders before it
 };
 
-// Every coder of the library; each input is coded by all of them.
+// Every coder of the library; each input is coded by all of them that take its size. The
+// optimizer, tens of times slower than the greedy coder, takes frames up to 2^14 pixels: enough
+// for its table to fill and be cleared (noise does so every few thousand pixels), while a frame
+// of 2^18 took it seconds under the fuzzer and the harness a few runs a second.
 const TCoderEntry kCoders[] = {
-    {"TLzwCoder", &Make<TLzwCoder>},
-    {"TLzwOptimizer", &Make<TLzwOptimizer>},
+    {"TLzwCoder", &Make<TLzwCoder>, kMostPixels},
+    {"TLzwOptimizer", &Make<TLzwOptimizer>, size_t{1} << 14},
 };
 constexpr size_t kCoderCount = sizeof kCoders / sizeof kCoders[0];
 
@@ -331,6 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   size_t greedyBytes = 0;  // of the first coder, the greedy one
   for (size_t entry = 0; entry < kCoderCount; ++entry) {
+    if (count > kCoders[entry].MostPixels) continue;
     TCoderUnderTest* const coder = &CoderFor(entry, minCodeSize);
     gCoderName = kCoders[entry].Name;
     std::vector<uint8_t> whole;
