@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The bytes of a DIB row of so many pixels: whole 32-bit words.
@@ -39,6 +43,21 @@ QRect ChangedRect(const std::vector<QRgb>& before, const QImage& after) {
     right = std::max(right, r);
   }
   return QRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+// Bit k set where the k-th of eight pixels is the same in both.
+unsigned SameEight(const QRgb* a, const QRgb* b) {
+#if defined(__SSE2__)
+  const auto load = [](const QRgb* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  const auto four = [&](size_t at) {
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(load(a + at), load(b + at)))));
+  };
+  return four(0) | four(4) << 4;
+#else
+  unsigned same = 0;
+  for (unsigned k = 0; k < 8; ++k) same |= static_cast<unsigned>(a[k] == b[k]) << k;
+  return same;
+#endif
 }
 
 TColor ToColor(QRgb color) { return RGB(qRed(color), qGreen(color), qBlue(color)); }
@@ -137,13 +156,14 @@ void TGifRecorder::AddPicture(const QImage& source) {
       const QRgb* old = FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.x();
       size_t x = 0;
       if (!first) {
-        // Most of a row is what the viewer shows already: four pixels at a time while they are.
-        for (; x + 4 <= width; x += 4) {
-          if (std::memcmp(row + x, old + x, 4 * sizeof(QRgb)) == 0) {
-            std::memset(index + x, transparent, 4);
+        // Most of a row is what the viewer shows already: eight pixels at a time while they are.
+        for (; x + 8 <= width; x += 8) {
+          const unsigned same = SameEight(row + x, old + x);
+          if (same == 0xFF) {
+            std::memset(index + x, transparent, 8);
             continue;
           }
-          for (size_t k = x; k < x + 4; ++k) index[k] = row[k] == old[k] ? transparent : IndexOf(row[k]);
+          for (size_t k = 0; k < 8; ++k) index[x + k] = (same >> k & 1) != 0 ? transparent : IndexOf(row[x + k]);
         }
         for (; x < width; ++x) index[x] = row[x] == old[x] ? transparent : IndexOf(row[x]);
       } else {
