@@ -39,6 +39,7 @@ int16_t ILBMP2GIF::FrameCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top
   }
   const TMyGifAnimation* const waited = AwaitFrame(frame);
   if (waited == nullptr) throw EListError(frame);  // the frames ended before this one
+  ReleaseFramesBefore(frame);  // the library has read them
   const TMyGifAnimation& f = *waited;
   int32_t bits = 0;
   {

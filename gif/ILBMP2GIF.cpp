@@ -223,6 +223,7 @@ void ILBMP2GIF::ExpectFrames(int32_t count) {
   const std::lock_guard<std::mutex> lock(FFramesLock);
   FExpected = count;
   FEnded = false;
+  FReleased = 0;
 }
 
 void ILBMP2GIF::EndFrames() {
@@ -236,6 +237,13 @@ void ILBMP2GIF::EndFrames() {
 int32_t ILBMP2GIF::FramesToEncode() const {
   const std::lock_guard<std::mutex> lock(FFramesLock);
   return FExpected > 0 ? FExpected : static_cast<int32_t>(FFrames.size());
+}
+
+void ILBMP2GIF::ReleaseFramesBefore(int32_t index) {
+  const std::lock_guard<std::mutex> lock(FFramesLock);
+  if (FExpected == 0) return;
+  const int32_t end = std::min(index, static_cast<int32_t>(FFrames.size()));
+  for (; FReleased < end; ++FReleased) FFrames[static_cast<size_t>(FReleased)]->Own(0);
 }
 
 const TMyGifAnimation* ILBMP2GIF::AwaitFrame(int32_t index) const {

@@ -150,6 +150,9 @@ public:
   // For frames that are made while they are encoded: the next EncodeToStream encodes `count`
   // frames (1 to 32768), and a frame not added yet is waited for until another thread adds it.
   // Frames that end before the count (EndFrames) make the encoding fail. Applies to one encoding.
+  // Such an encoding frees each frame's DIB block (its record's Dib becomes 0) once the library
+  // asks for a later frame, which it does only after reading the block: the memory of a long
+  // recording is used again instead of growing with every frame.
   void ExpectFrames(int32_t count);
   // No frame is added any more: a frame still waited for never comes.
   void EndFrames();
@@ -204,6 +207,8 @@ private:
   const TMyGifAnimation* AwaitFrame(int32_t index) const;
   // The frames the encoding under way takes: those expected, else those held.
   int32_t FramesToEncode() const;
+  // When frames are expected: frees the DIB blocks of the frames before this one.
+  void ReleaseFramesBefore(int32_t index);
 
   // Held by pointer, so a record that Frame gave out stays where it is while frames are added.
   // FFrames and FEnded are guarded by FFramesLock: frames may come from another thread.
@@ -212,6 +217,7 @@ private:
   mutable std::condition_variable FFrameAdded;
   int32_t FExpected = 0;  // frames the next encoding waits for; 0: those held
   bool FEnded = false;
+  int32_t FReleased = 0;  // the frames whose blocks an encoding of expected frames has freed
   std::vector<TStringList> FComments;
 
   TGifOutcome FOutcome = TGifOutcome::None;

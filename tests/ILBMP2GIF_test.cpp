@@ -468,7 +468,8 @@ TEST_F(Encoder, AnExceptionInBitmapToGifGivesBackTheLibrarysDibAndTheOldFrames) 
 }
 
 // Frames made while they are encoded: each query waits for its frame, added by another thread a
-// while after the encoding began, and the call is the one the frames held at the end would make.
+// while after the encoding began, and the call is the one the frames held at the end would make;
+// the blocks of frames the library has read are freed on the way.
 TEST_F(Encoder, FramesAddedWhileEncodingAreWaitedFor) {
   ILBMP2GIF gif(nullptr);
   gif.ExpectFrames(3);
@@ -496,6 +497,13 @@ TEST_F(Encoder, FramesAddedWhileEncodingAreWaitedFor) {
     EXPECT_EQ(s.Queries[i].Dib, blocks[i]) << i;
     EXPECT_EQ(s.Queries[i].Left, i);
   }
+  // A frame's block is freed once a later frame was asked for: the library has read it.
+  EXPECT_FALSE(Alive(blocks[0]));
+  EXPECT_FALSE(Alive(blocks[1]));
+  EXPECT_TRUE(Alive(blocks[2]));
+  EXPECT_EQ(gif.Frame(0).Dib, 0u);
+  EXPECT_EQ(gif.Frame(2).Dib, blocks[2]);
+  EXPECT_EQ(gif.FrameCount(), 3) << "the records stay";
 }
 
 // Frames that end before the count: the queries past the last frame fail instead of waiting for
