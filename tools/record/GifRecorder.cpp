@@ -194,8 +194,10 @@ void TGifRecorder::AddPicture(const QImage& source) {
   frame.Setting3 = FDelay;
   frame.Setting4 = 0;  // repeat for ever
   // After the first, whose bits say the screen's colour depth, a frame whose table fits 16 entries
-  // goes in half the memory: most do, and the frame list is most of what the recorder holds.
-  const int bits = !first && FColors.size() + 1 <= 16 ? 4 : 8;
+  // goes in half the memory while the frames are held for one encoding at the end: most do, and
+  // the frame list is then most of what the recorder holds. An encoding that runs meanwhile frees
+  // each frame soon after it is added, and 8 bits spare the packing and unpacking.
+  const int bits = !first && !FEncoder.joinable() && FColors.size() + 1 <= 16 ? 4 : 8;
   frame.Dib = MakeDib(rect.width(), rect.height(), bits);
   FListBytes += static_cast<int64_t>(GlobalSize(frame.Dib));
   try {
