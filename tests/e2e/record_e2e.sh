@@ -128,6 +128,17 @@ grep -q "does not exist" err.txt || fail "a missing folder: $(cat err.txt)"
 "$RECORD" --quiet --frames 3 --keys "qQ?!" -o keys.gif
 cmp plain.gif keys.gif || fail "characters without a command changed the animation"
 
+# Without the GIF library beside it: one line saying so, status 1, no file; and it stops rendering
+# at once rather than after every frame asked for (the trace has a line per frame rendered).
+mkdir alone
+cp "$RECORD" alone/
+status=0
+alone/whirlix-record --quiet --frames 32768 --trace alone/trace.txt -o alone/none.gif 2>err.txt || status=$?
+[ "$status" -eq 1 ] || fail "without the library: status $status"
+grep -q 'the GIF library "hrefgf32.dll" could not be loaded' err.txt || fail "without the library: $(cat err.txt)"
+[ ! -e alone/none.gif ] || fail "without the library a file was written"
+[ "$(wc -l <alone/trace.txt)" -lt 1000 ] || fail "without the library it rendered on: $(wc -l <alone/trace.txt) frames"
+
 "$RECORD" --help | grep -q -- "--dump-frames" || fail "--help"
 "$RECORD" --version | grep -Eq "^whirlix-record [0-9]+\.[0-9]+" || fail "--version"
 # On a terminal a bar shows the recording (frames rendered and encoded) up to 100 %; --quiet keeps it off.

@@ -231,6 +231,7 @@ void TGifRecorder::StartEncoding(int32_t frames, const TILProgress& progress) {
     } catch (const std::exception& e) {
       FEncodeFailure = std::string("the GIF could not be made: ") + e.what();
     }
+    FEncodingEnded = true;
   });
 }
 

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -46,6 +47,9 @@ public:
   // whole or left alone; with fewer pictures added than announced the encoding fails. "" when
   // written, else why not.
   std::string FinishTo(const std::string& fileName);
+  // Whether the encoding StartEncoding began has ended: before all its pictures came, only when it
+  // failed (the library missing, say), and FinishTo then tells why.
+  bool EncodingEnded() const { return FEncodingEnded.load(); }
 
 private:
   // The library never holds more than 256 colours, one of which the transparent index takes.
@@ -71,6 +75,7 @@ private:
   TColorHash<uint8_t> FIndexOf{kMaxColors};  // every colour of FColors
   int64_t FListBytes = 0;
   std::thread FEncoder;        // the encoding StartEncoding began
+  std::atomic<bool> FEncodingEnded{false};
   TMemoryStream FEncoded;      // its GIF
   std::string FEncodeFailure;  // why it failed, "" when it did not
 };

@@ -153,7 +153,8 @@ int Record(const TRecordOptions& options) {
     recorder.SetOptimize(options.Optimize);
     recorder.StartEncoding(options.Frames, [&bar](TObject*, int32_t percent) { bar.Show("Recording", percent, 100); });
     try {
-      for (int32_t n = 0; n < options.Frames && failure.empty(); ++n) {
+      // An encoding that ended before its frames came has failed: no use rendering the rest.
+      for (int32_t n = 0; n < options.Frames && failure.empty() && !recorder.EncodingEnded(); ++n) {
         if (const auto keys = options.Keys.find(n); keys != options.Keys.end())
           for (const char c : keys->second) engine.KeyCommand(c);
         // A paused animation shows the same picture on every tick; paused from the start, the
