@@ -60,6 +60,16 @@ unsigned SameEight(const QRgb* a, const QRgb* b) {
 #endif
 }
 
+// The GIF written to the file, which is replaced whole or left alone: "" when written, else why not.
+std::string SavedTo(TMemoryStream& gif, const std::string& fileName) {
+  try {
+    gif.SaveToFile(fileName);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
 TColor ToColor(QRgb color) { return RGB(qRed(color), qGreen(color), qBlue(color)); }
 
 }  // namespace
@@ -240,22 +250,12 @@ std::string TGifRecorder::FinishTo(const std::string& fileName) {
   FGif.EndFrames();
   FEncoder.join();
   if (!FEncodeFailure.empty()) return FEncodeFailure;
-  try {
-    FEncoded.SaveToFile(fileName);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
+  return SavedTo(FEncoded, fileName);
 }
 
 std::string TGifRecorder::WriteTo(const std::string& fileName, const TILProgress& progress) {
   TMemoryStream stream;
   const std::string failure = EncodeTo(stream, progress);
   if (!failure.empty()) return failure;
-  try {
-    stream.SaveToFile(fileName);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
+  return SavedTo(stream, fileName);
 }
