@@ -36,15 +36,17 @@ int64_t WithFifth(int64_t dibSize) { return dibSize + dibSize / 5 + (dibSize % 5
 
 // The output's room: the first frame's DIB size and a fifth (EIntOverflow beyond 32 bits), times
 // the frames. A long animation of small changed rectangles would not fit 32 bits so; it gets the
-// same for each frame's own DIB instead, up to the largest room the library can be given.
-template <typename TFrameAt>
-int32_t BufferCapacity(int32_t firstSize, int32_t frames, const TFrameAt& frameAt) {
+// same for each frame's own DIB instead, up to the largest room the library can be given. Frames
+// still to come cannot be measured before they are there: then the largest room at once, so that
+// the encoding need not wait for the last frame to begin.
+int32_t BufferCapacity(int32_t firstSize, int32_t frames, bool toCome, const ILBMP2GIF& gif) {
   const int64_t first = WithFifth(firstSize);
   if (first > INT32_MAX) throw EIntOverflow();
   const int64_t all = first * frames;
   if (all <= INT32_MAX) return static_cast<int32_t>(all);
+  if (toCome) return INT32_MAX;
   int64_t total = first;
-  for (int32_t i = 1; i < frames && total < INT32_MAX; ++i) total += WithFifth(MeasureFrame(frameAt(i)).Size);
+  for (int32_t i = 1; i < frames && total < INT32_MAX; ++i) total += WithFifth(MeasureFrame(gif.Frame(i)).Size);
   return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
@@ -102,11 +104,7 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
     return;
   }
   const auto encode = reinterpret_cast<THrefGifStream>(proc);
-  const int32_t capacity = BufferCapacity(facts.Size, count, [this](int32_t index) -> const TMyGifAnimation& {
-    const TMyGifAnimation* frame = AwaitFrame(index);
-    if (frame == nullptr) throw EListError(index);
-    return *frame;
-  });
+  const int32_t capacity = BufferCapacity(facts.Size, count, FramesToCome(), *this);
   const TLockedBlock buffer(GMEM_MOVEABLE, static_cast<SIZE_T>(capacity));
   if (buffer.Data() == nullptr) {
     FOutcome = facts.Size == 0 ? TGifOutcome::NoDib : TGifOutcome::NoBuffer;
@@ -172,6 +170,11 @@ void ILBMP2GIF::EndFrames() {
     FEnded = true;
   }
   FFrameAdded.notify_all();
+}
+
+bool ILBMP2GIF::FramesToCome() const {
+  const std::lock_guard<std::mutex> lock(FFramesLock);
+  return FExpected > 0;
 }
 
 int32_t ILBMP2GIF::FramesToEncode() const {

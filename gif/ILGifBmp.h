@@ -207,6 +207,8 @@ private:
   const TMyGifAnimation* AwaitFrame(int32_t index) const;
   // The frames the encoding under way takes: those expected, else those held.
   int32_t FramesToEncode() const;
+  // Whether the encoding under way takes frames still to come (ExpectFrames).
+  bool FramesToCome() const;
   // When frames are expected: frees the DIB blocks of the frames before this one.
   void ReleaseFramesBefore(int32_t index);
 

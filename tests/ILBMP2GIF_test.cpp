@@ -542,4 +542,33 @@ TEST_F(Encoder, FramesEndingBeforeTheCountFailTheEncoding) {
   EXPECT_THROW(gif.ExpectFrames(32769), ERangeError);
 }
 
+// Frames still to come cannot be measured beforehand: where the first frame's room times the
+// count passes 32 bits, the encoding gets the largest room at once and begins without waiting for
+// the last frame (frames held are measured one by one instead: see above).
+TEST_F(Encoder, FramesToComeGetTheLargestRoomWithoutWaitingForTheLast) {
+  ILBMP2GIF gif(nullptr);
+  gif.ExpectFrames(20);
+  Spy().Script = {{0, kGifRequestFrame}};
+  bool threw = false;
+  std::thread encoding([&] {
+    try {
+      gif.EncodeToStream(&FStream);
+    } catch (...) {
+      threw = true;
+    }
+  });
+  TMyGifAnimation first;
+  first.Dib = MakeDibBlock(EightBit(0, 100000000u));  // a fifth more, times 20, is past 32 bits
+  gif.AddFrame(first);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the library is called by now
+  gif.EndFrames();
+  encoding.join();
+  EXPECT_FALSE(threw);
+  EXPECT_EQ(Spy().StreamCalls, 1);
+  EXPECT_EQ(Spy().Capacity, INT32_MAX);
+  EXPECT_EQ(Spy().LastFrame, 19);
+  ASSERT_EQ(Spy().Queries.size(), 1u);
+  EXPECT_EQ(Spy().Queries[0].Dib, first.Dib);
+}
+
 }  // namespace
