@@ -213,7 +213,8 @@ private:
   void ReleaseFramesBefore(int32_t index);
 
   // Held by pointer, so a record that Frame gave out stays where it is while frames are added.
-  // FFrames and FEnded are guarded by FFramesLock: frames may come from another thread.
+  // FFrames, FExpected, FEnded and FReleased are guarded by FFramesLock: frames may come from
+  // another thread.
   std::vector<std::unique_ptr<TOwnedFrame>> FFrames;
   mutable std::mutex FFramesLock;
   mutable std::condition_variable FFrameAdded;
