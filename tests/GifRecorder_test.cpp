@@ -148,8 +148,8 @@ TEST(GifRecorder, OptimizingShowsTheSamePicturesFromFewerBytes) {
   EXPECT_LT(optimized.Size(), plain.Size());
 }
 
-// Frames go to the library in 4 bits while the table has room for 16 entries, in 8 after: a
-// picture that brings twenty new colours at once, on odd widths, shows as it was on either side.
+// A picture that brings twenty new colours at once, past the sixteen a 4-bit table holds, on odd
+// widths, shows as it was before and after.
 TEST(GifRecorder, FramesOfFewAndOfManyColoursShowAsTheyWere) {
   std::vector<QImage> pictures;
   QImage p = Plain(33, 17);
@@ -239,14 +239,19 @@ TEST(GifRecorder, RefusesWhatItCannotRecord) {
 TEST(GifRecorder, AFailedWriteLeavesNoFile) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  TGifRecorder recorder(16, 16, 7);
-  recorder.AddPicture(Plain(16, 16));
-  const QString missing = folder.filePath("no-such-folder/out.gif");
-  EXPECT_NE(recorder.WriteTo(missing.toStdString()), "");
-  EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
-  const QString written = folder.filePath("out.gif");
-  EXPECT_EQ(recorder.WriteTo(written.toStdString()), "");
-  EXPECT_TRUE(QFile::exists(written));
+  for (const bool writable : {false, true}) {
+    TGifRecorder recorder(16, 16, 7);
+    recorder.StartEncoding(1);
+    recorder.AddPicture(Plain(16, 16));
+    const QString file = folder.filePath(writable ? "out.gif" : "no-such-folder/out.gif");
+    if (writable) {
+      EXPECT_EQ(recorder.FinishTo(file.toStdString()), "");
+      EXPECT_TRUE(QFile::exists(file));
+    } else {
+      EXPECT_NE(recorder.FinishTo(file.toStdString()), "");
+      EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+  }
 }
 
 // Encoding while the pictures come, as the recorder program does, makes the very bytes of

@@ -14,8 +14,8 @@
 
 namespace {
 
-// The bytes of a DIB row of so many pixels: whole 32-bit words.
-size_t Stride(int32_t width, int bits) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
+// The bytes of an 8-bit DIB row of so many pixels: whole 32-bit words.
+size_t Stride(int32_t width) { return (static_cast<size_t>(width) + 3) / 4 * 4; }
 
 
 // The smallest rectangle that holds every pixel in which the two pictures differ; empty when none.
@@ -60,16 +60,6 @@ unsigned SameEight(const QRgb* a, const QRgb* b) {
 #endif
 }
 
-// The GIF written to the file, which is replaced whole or left alone: "" when written, else why not.
-std::string SavedTo(TMemoryStream& gif, const std::string& fileName) {
-  try {
-    gif.SaveToFile(fileName);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 TColor ToColor(QRgb color) { return RGB(qRed(color), qGreen(color), qBlue(color)); }
 
 }  // namespace
@@ -94,9 +84,9 @@ uint8_t TGifRecorder::NewIndexOf(QRgb color) {
   return index;
 }
 
-HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height, int bits) const {
+HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height) const {
   const size_t entries = FColors.size() + 1;
-  const size_t stride = Stride(width, bits);
+  const size_t stride = Stride(width);
   const size_t tableBytes = 4 * entries;
   const size_t pixelBytes = stride * static_cast<size_t>(height);
   const HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + tableBytes + pixelBytes);
@@ -110,7 +100,7 @@ HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height, int bits) const {
   header.biWidth = width;
   header.biHeight = -height;  // rows top-down
   header.biPlanes = 1;
-  header.biBitCount = static_cast<uint16_t>(bits);
+  header.biBitCount = 8;
   header.biSizeImage = static_cast<uint32_t>(pixelBytes);
   header.biClrUsed = static_cast<uint32_t>(entries);
   std::memcpy(bytes, &header, sizeof header);
@@ -127,15 +117,8 @@ HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height, int bits) const {
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* target = pixels + static_cast<size_t>(y) * stride;
     const uint8_t* index = FIndices.data() + static_cast<size_t>(y) * w;
-    size_t used = w;
-    if (bits == 8) {
-      std::memcpy(target, index, w);
-    } else {  // two pixels a byte, the first in the high half
-      for (size_t x = 0; x + 1 < w; x += 2) target[x / 2] = static_cast<uint8_t>(index[x] << 4 | index[x + 1]);
-      if (w % 2 != 0) target[w / 2] = static_cast<uint8_t>(index[w - 1] << 4);
-      used = (w + 1) / 2;
-    }
-    std::memset(target + used, 0, stride - used);
+    std::memcpy(target, index, w);
+    std::memset(target + w, 0, stride - w);
   }
   GlobalUnlock(dib);
   return dib;
@@ -203,12 +186,7 @@ void TGifRecorder::AddPicture(const QImage& source) {
   frame.Setting2 = 4;
   frame.Setting3 = FDelay;
   frame.Setting4 = 0;  // repeat for ever
-  // After the first, whose bits say the screen's colour depth, a frame whose table fits 16 entries
-  // goes in half the memory while the frames are held for one encoding at the end: most do, and
-  // the frame list is then most of what the recorder holds. An encoding that runs meanwhile frees
-  // each frame soon after it is added, and 8 bits spare the packing and unpacking.
-  const int bits = !first && !FEncoder.joinable() && FColors.size() + 1 <= 16 ? 4 : 8;
-  frame.Dib = MakeDib(rect.width(), rect.height(), bits);
+  frame.Dib = MakeDib(rect.width(), rect.height());
   FListBytes += static_cast<int64_t>(GlobalSize(frame.Dib));
   try {
     FGif.AddFrame(frame);
@@ -250,12 +228,10 @@ std::string TGifRecorder::FinishTo(const std::string& fileName) {
   FGif.EndFrames();
   FEncoder.join();
   if (!FEncodeFailure.empty()) return FEncodeFailure;
-  return SavedTo(FEncoded, fileName);
-}
-
-std::string TGifRecorder::WriteTo(const std::string& fileName, const TILProgress& progress) {
-  TMemoryStream stream;
-  const std::string failure = EncodeTo(stream, progress);
-  if (!failure.empty()) return failure;
-  return SavedTo(stream, fileName);
+  try {
+    FEncoded.SaveToFile(fileName);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
 }

@@ -33,9 +33,6 @@ public:
   // Bytes of the frame list's pixel blocks, headers and colour tables included.
   int64_t FrameListBytes() const { return FListBytes; }
 
-  // Encodes the frames and writes the GIF to the file, which is replaced whole or left alone.
-  // "" when written, else why not.
-  std::string WriteTo(const std::string& fileName, const TILProgress& progress = {});
   // Encodes the frames into the stream; "" when done, else why not.
   std::string EncodeTo(TMemoryStream& stream, const TILProgress& progress = {});
 
@@ -61,9 +58,9 @@ private:
     return index != nullptr ? *index : NewIndexOf(color);
   }
   uint8_t NewIndexOf(QRgb color);
-  // A packed DIB of 4 or 8 bits of FIndices (width x height) with the colours seen so far and one
-  // more entry, black, for the transparent index.
-  HGLOBAL MakeDib(int32_t width, int32_t height, int bits) const;
+  // A packed 8-bit DIB of FIndices (width x height) with the colours seen so far and one more
+  // entry, black, for the transparent index.
+  HGLOBAL MakeDib(int32_t width, int32_t height) const;
 
   int32_t FWidth;
   int32_t FHeight;
