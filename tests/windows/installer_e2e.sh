@@ -76,11 +76,16 @@ grep -q 'UninstallString.*Uninstall.exe' "$WORK/reg.txt" || fail "the entry has 
 runs_and_snapshots "$ROOT/whirlix.exe"
 echo "installed: the program runs and writes its snapshot"
 
-# 4. The uninstaller, silently. It copies itself away and runs from there, so wait for it.
+# 4. The uninstaller, silently. It copies itself away and runs from there, so wait for it: it takes
+# away the folder first and the Start-menu shortcut and its folder last.
+start_menu_entries() { find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Whirlix*' | head -1; }
 "$WINE_RUN" "$ROOT/Uninstall.exe" /S >>"$WORK/program.log" 2>&1 </dev/null || fail "the uninstaller failed"
-for _ in $(seq 300); do [ -e "$ROOT" ] || break; sleep 0.2; done
+for _ in $(seq 300); do
+  [ -e "$ROOT" ] || [ -n "$(start_menu_entries)" ] || break
+  sleep 0.2
+done
 [ ! -e "$ROOT" ] || fail "the uninstaller left $(find "$ROOT" | head -5 | tr '\n' ' ')"
-[ -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Whirlix*' | head -1)" ] || fail "the shortcut is still there"
+[ -z "$(start_menu_entries)" ] || fail "the shortcut is still there: $(start_menu_entries)"
 if "$WINE_RUN" reg query "$KEY" >"$WORK/reg.txt" 2>&1 </dev/null; then fail "the entry in the list of programs is still there"; fi
 echo "uninstalled: nothing left"
 
