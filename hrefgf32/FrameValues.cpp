@@ -21,6 +21,8 @@ std::optional<TFrame> CheckFrame(const TFrameValues& v, int32_t dibWidth, int32_
   frame.LastColorIndex = v.LastColorIndex;
   frame.OwnTable = v.OwnTable == 1;
   frame.WritesControl = v.ControlSize == kGraphicControlBytes;
-  frame.Control = *control;
+  // Without its block a frame shows every pixel in its colour and stays in place, whatever the
+  // values say: the picture of the screen follows what viewers do.
+  if (frame.WritesControl) frame.Control = *control;
   return frame;
 }

@@ -38,7 +38,8 @@ struct TFrame {
   uint8_t LastColorIndex = 255;
   bool OwnTable = false;
   bool WritesControl = false;  // the graphic-control block goes before the frame
-  // Its disposal and transparency are what the picture of the screen follows, block or not.
+  // The block's values, which the picture of the screen follows; without the block none: no
+  // transparency, and the frame left in place.
   TGraphicControl Control;
 };
 

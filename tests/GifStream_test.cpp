@@ -390,7 +390,8 @@ int16_t EncodeIntoBlock(TScript& script, const TCallArgs& a, int32_t& size) {
 
 // With kGifOptionSameLook a transparent pixel may be written in the colour the screen shows, where
 // the library knows it: after opaque frames left in place or restored, not after a clear to the
-// background, which viewers paint differently.
+// background, which viewers paint differently. A frame without its graphic-control block has no
+// transparency and is never restored, whatever its values say: that is what viewers show.
 TEST_F(GifStream, SameLookDrawsTransparentPixelsInTheColourShownWhereThatIsKnown) {
   const std::vector<uint32_t> table = {0x102030, 0xFF0000, 0x000000};  // entry 2: transparent
   std::vector<uint8_t> mixed(32 * 16);
@@ -398,11 +399,17 @@ TEST_F(GifStream, SameLookDrawsTransparentPixelsInTheColourShownWhereThatIsKnown
   struct TCase {
     const char* Name;
     uint8_t Disposal;     // of the frame before the mixed one
-    bool RedBetween;      // a red frame restored afterwards comes in between
-    bool Resolved;        // the mixed frame is written without transparent pixels
+    bool RedBetween;      // a red frame with that disposal comes in between
+    bool RedBlock;        // the red frame is written with its graphic-control block
+    bool LastBlock;       // the mixed frame is written with its graphic-control block
+    bool Resolved;        // the mixed frame is written without transparent pixels, all colour 0
   };
-  for (const TCase& c : {TCase{"LeftInPlace", 1, false, true}, TCase{"Cleared", 2, false, false},
-                         TCase{"Restored", 3, true, true}}) {
+  for (const TCase& c : {TCase{"LeftInPlace", 1, false, true, true, true}, TCase{"Cleared", 2, false, true, true, false},
+                         TCase{"Restored", 3, true, true, true, true},
+                         // Red stays: written over it, the mixed frame is no shorter than as given.
+                         TCase{"RestoredWithoutItsBlock", 3, true, false, true, false},
+                         // Every pixel is drawn, entry 2 in black.
+                         TCase{"TransparentWithoutItsBlock", 1, false, true, false, false}}) {
     SCOPED_TRACE(c.Name);
     for (TFrameAnswer& f : FScript.Frames) GlobalFree(f.Dib);
     FScript.Frames.clear();
@@ -411,11 +418,11 @@ TEST_F(GifStream, SameLookDrawsTransparentPixelsInTheColourShownWhereThatIsKnown
     base.Disposal = c.RedBetween ? 1 : c.Disposal;
     if (c.RedBetween) {
       TFrameAnswer& red = AddFrame(32, 16, 8, table, std::vector<uint8_t>(32 * 16, 1));
-      red.ControlSize = 4;
+      red.ControlSize = c.RedBlock ? 4 : 0;
       red.Disposal = c.Disposal;
     }
     TFrameAnswer& last = AddFrame(32, 16, 8, table, mixed);
-    last.ControlSize = 4;
+    last.ControlSize = c.LastBlock ? 4 : 0;
     last.Transparent = 1;
     last.TransparentIndex = 2;
     TCallArgs args = OnScreen(32, 16);
@@ -430,7 +437,7 @@ TEST_F(GifStream, SameLookDrawsTransparentPixelsInTheColourShownWhereThatIsKnown
       EXPECT_EQ(b.Frames.back().Indexes, std::vector<uint8_t>(32 * 16, 0)) << "the colour shown below";
       EXPECT_LT(same.Bytes.size(), plain.Bytes.size());
     } else {
-      EXPECT_EQ(b.Frames.back().Indexes, mixed) << "the screen was not known";
+      EXPECT_EQ(b.Frames.back().Indexes, mixed) << "the colour below was not known, or not colour 0";
       EXPECT_EQ(same.Bytes, plain.Bytes);
     }
   }
