@@ -90,24 +90,36 @@ std::unique_ptr<uint32_t[]> StripStore(const TBitmapRows& rows) {
   return std::unique_ptr<uint32_t[]>(new uint32_t[static_cast<size_t>(rows.Width()) * static_cast<size_t>(n)]);
 }
 
+// Pixels' indexes by the mapper's nearest entry; a run of one colour is looked up once.
+class TRunMapper {
+public:
+  explicit TRunMapper(TColorMapper& mapper) : FMapper(mapper) {}
+  void Map(const uint32_t* pixels, size_t count, uint8_t* indexes) {
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t rgb = pixels[i] & 0x00FFFFFFu;
+      if (rgb != FLastRgb) {
+        FLastRgb = rgb;
+        FLastIndex = FMapper.Index(rgb);
+      }
+      indexes[i] = FLastIndex;
+    }
+  }
+
+private:
+  TColorMapper& FMapper;
+  uint32_t FLastRgb = 0xFFFFFFFFu;  // never a pixel's colour: the top byte is cleared
+  uint8_t FLastIndex = 0;
+};
+
 // Each pixel's index into the table, by the nearest entry; false when the bitmap would not give its rows.
 bool MapToTable(TBitmapRows& rows, TColorMapper& mapper, uint8_t* indexes) {
   const auto width = static_cast<size_t>(rows.Width());
   const std::unique_ptr<uint32_t[]> strip = StripStore(rows);
-  uint32_t lastRgb = 0xFFFFFFFFu;
-  uint8_t lastIndex = 0;
+  TRunMapper runs(mapper);
   for (int32_t y = 0; y < rows.Height(); y += kStripRows) {
     const int32_t n = rows.Height() - y < kStripRows ? rows.Height() - y : kStripRows;
     if (!rows.Read(y, n, strip.get())) return false;
-    uint8_t* out = indexes + static_cast<size_t>(y) * width;
-    for (size_t i = 0; i < width * n; ++i) {
-      const uint32_t rgb = strip[i] & 0x00FFFFFFu;
-      if (rgb != lastRgb) {
-        lastRgb = rgb;
-        lastIndex = mapper.Index(rgb);
-      }
-      out[i] = lastIndex;
-    }
+    runs.Map(strip.get(), width * n, indexes + static_cast<size_t>(y) * width);
   }
   return true;
 }
@@ -137,16 +149,7 @@ bool ReducedColorIndexes(TBitmapRows& rows, size_t limit, std::vector<uint32_t>&
   if (!rows.Read(0, rows.Height(), pixels.get())) return false;
   table = MedianCutColors(pixels.get(), count, limit);
   TColorMapper mapper(table);
-  uint32_t lastRgb = 0xFFFFFFFFu;
-  uint8_t lastIndex = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t rgb = pixels[i] & 0x00FFFFFFu;
-    if (rgb != lastRgb) {
-      lastRgb = rgb;
-      lastIndex = mapper.Index(rgb);
-    }
-    indexes[i] = lastIndex;
-  }
+  TRunMapper(mapper).Map(pixels.get(), count, indexes);
   return true;
 }
 
