@@ -5,39 +5,13 @@
 // control (disposal, delay, waiting for the user, transparency), the loop block and the comments.
 #pragma once
 
+#include "../DecodedGif.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct TGifFrame {
-  int Left = 0, Top = 0, Width = 0, Height = 0;
-  bool Interlaced = false;
-  bool HasControl = false;
-  int Disposal = 0;
-  int Delay = 0;
-  bool WaitForUser = false;
-  int Transparent = -1;
-  bool OwnTable = false;
-  std::vector<uint32_t> Colors;  // the table in use, 0x00RRGGBB
-  std::vector<uint8_t> Indexes;  // rows top-down
-  uint32_t Rgb(int x, int y) const { return Colors[Indexes[static_cast<size_t>(y) * Width + x]]; }
-};
-
-struct TGifBytes {
-  bool Ok = false;
-  std::string Error;
-  std::string Signature;
-  int Width = 0, Height = 0, Background = 0;
-  int ColorResolution = 0;  // bits
-  std::vector<uint32_t> ScreenColors;
-  bool ScreenTableSorted = false;
-  int LoopCount = -1;  // no loop block
-  std::vector<std::string> Comments;
-  std::vector<TGifFrame> Frames;
-  size_t TrailingBytes = 0;
-};
 
 namespace gifbytes {
 
@@ -138,8 +112,8 @@ inline std::string DecodeLzw(const std::vector<uint8_t>& coded, int minCodeSize,
 
 }  // namespace gifbytes
 
-inline TGifBytes DecodeGifBytes(const uint8_t* data, size_t size) {
-  TGifBytes gif;
+inline TDecodedGif DecodeGifBytes(const uint8_t* data, size_t size) {
+  TDecodedGif gif;
   gifbytes::TReader in(data, size);
   for (int i = 0; i < 6; ++i) gif.Signature += static_cast<char>(in.Byte());
   if (gif.Signature != "GIF89a" && gif.Signature != "GIF87a") return gif.Error = "not a GIF", gif;
@@ -153,7 +127,7 @@ inline TGifBytes DecodeGifBytes(const uint8_t* data, size_t size) {
     gif.ScreenColors = in.Table(2 << (packed & 7));
     gif.ScreenTableSorted = (packed & 0x08) != 0;
   }
-  TGifFrame control;
+  TDecodedFrame control;
   for (;;) {
     const uint8_t introducer = in.Byte();
     if (in.Short()) return gif.Error = "no trailer", gif;
@@ -179,8 +153,8 @@ inline TGifBytes DecodeGifBytes(const uint8_t* data, size_t size) {
       continue;
     }
     if (introducer != 0x2C) return gif.Error = "block " + std::to_string(introducer), gif;
-    TGifFrame frame = control;
-    control = TGifFrame{};
+    TDecodedFrame frame = control;
+    control = TDecodedFrame{};
     frame.Left = in.Word();
     frame.Top = in.Word();
     frame.Width = in.Word();
@@ -211,6 +185,7 @@ inline TGifBytes DecodeGifBytes(const uint8_t* data, size_t size) {
                     stored.begin() + static_cast<long>(row + 1) * frame.Width,
                     frame.Indexes.begin() + static_cast<long>(y) * frame.Width);
     }
+    for (const uint8_t index : frame.Indexes) frame.Rgb.push_back(frame.Colors[index]);
     gif.Frames.push_back(std::move(frame));
   }
   gif.TrailingBytes = in.Left();

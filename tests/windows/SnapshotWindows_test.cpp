@@ -166,7 +166,7 @@ TEST_F(SnapshotTest, AnEmptyPictureIsRefusedWithItsMessage) {
 
 #if LIBRARY_BESIDE
 
-TGifBytes DecodeFile(const TScopedFolder& folder, const std::string& name) {
+TDecodedGif DecodeFile(const TScopedFolder& folder, const std::string& name) {
   const std::string bytes = folder.Read(name);
   return DecodeGifBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
@@ -177,7 +177,7 @@ TEST_F(SnapshotTest, FileDecodesToThePicturePixelForPixel) {
   DrawFewColours(surface, width, height);
   ASSERT_EQ(WriteGifSnapshot(surface.Handle(), "test.gif"), "");
   EXPECT_TRUE(FMessages.empty());
-  const TGifBytes gif = DecodeFile(FFolder, "test.gif");
+  const TDecodedGif gif = DecodeFile(FFolder, "test.gif");
   ASSERT_TRUE(gif.Ok) << gif.Error;
   EXPECT_EQ(gif.Signature, "GIF89a");
   EXPECT_EQ(gif.TrailingBytes, 0u);
@@ -186,14 +186,14 @@ TEST_F(SnapshotTest, FileDecodesToThePicturePixelForPixel) {
   EXPECT_EQ(gif.ScreenColors.size(), 8u) << "seven colours, padded to a power of two";
   EXPECT_EQ(gif.ScreenColors.at(gif.Background), 0x000000u) << "black is the background colour";
   ASSERT_EQ(gif.Frames.size(), 1u);
-  const TGifFrame& frame = gif.Frames[0];
+  const TDecodedFrame& frame = gif.Frames[0];
   EXPECT_EQ(frame.Width, width);
   EXPECT_EQ(frame.Height, height);
   EXPECT_FALSE(frame.Interlaced);
   EXPECT_EQ(frame.Transparent, -1);
   EXPECT_EQ(frame.Disposal, 1) << "left in place";
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) ASSERT_EQ(frame.Rgb(x, y), surface.Get(x, y)) << "at " << x << "," << y;
+    for (int x = 0; x < width; ++x) ASSERT_EQ(frame.Rgb[static_cast<size_t>(y) * width + x], surface.Get(x, y)) << "at " << x << "," << y;
 }
 
 TEST_F(SnapshotTest, APictureOfManyColoursIsReducedNotRefused) {
@@ -202,14 +202,14 @@ TEST_F(SnapshotTest, APictureOfManyColoursIsReducedNotRefused) {
     for (int x = 0; x < 120; ++x)
       surface.Set(x, y, (uint32_t(x * 2) << 16) | (uint32_t(y * 2) << 8) | uint32_t((x * y) % 256));
   ASSERT_EQ(WriteGifSnapshot(surface.Handle(), "test.gif"), "");
-  const TGifBytes gif = DecodeFile(FFolder, "test.gif");
+  const TDecodedGif gif = DecodeFile(FFolder, "test.gif");
   ASSERT_TRUE(gif.Ok) << gif.Error;
   EXPECT_EQ(gif.ScreenColors.size(), 256u);
   ASSERT_EQ(gif.Frames.size(), 1u);
   long long total = 0;
   for (int y = 0; y < 90; ++y)
     for (int x = 0; x < 120; ++x) {
-      const uint32_t got = gif.Frames[0].Rgb(x, y), want = surface.Get(x, y);
+      const uint32_t got = gif.Frames[0].Rgb[static_cast<size_t>(y) * 120 + x], want = surface.Get(x, y);
       const int dr = int(got >> 16) - int(want >> 16);
       const int dg = int((got >> 8) & 0xFF) - int((want >> 8) & 0xFF);
       const int db = int(got & 0xFF) - int(want & 0xFF);
@@ -238,7 +238,7 @@ TEST_F(SnapshotTest, ALibraryPlantedInTheCurrentFolderIsNeverLoaded) {
   DrawFewColours(surface, 40, 30);
   ASSERT_EQ(WriteGifSnapshot(surface.Handle(), "test.gif"), "");
   EXPECT_FALSE(FFolder.Exists("planted-library-ran"));
-  const TGifBytes gif = DecodeFile(FFolder, "test.gif");
+  const TDecodedGif gif = DecodeFile(FFolder, "test.gif");
   EXPECT_TRUE(gif.Ok) << gif.Error << " (the planted library writes no GIF)";
 }
 
