@@ -152,11 +152,12 @@ enum {
  *                  Either gives the same bytes for the same frames, whatever the processor count.
  * 13 options       bit 0 (kGifOptionScreenTable): the first frame's colour table becomes the
  *                  screen's colour table; without it every frame carries its own.
- *                  bit 1 (kGifOptionSameLook): a frame with transparency on may be written with
- *                  each transparent pixel in the colour the screen already shows there, when that
- *                  codes shorter: the animation looks the same and is smaller. The screen is
- *                  known where earlier frames drew opaque pixels that their disposal (0, 1 or 3)
- *                  leaves in place; other transparent pixels stay so. The library keeps a picture
+ *                  bit 1 (kGifOptionSameLook): a frame with transparency on (in its graphic
+ *                  control, written) may be written with each transparent pixel in the colour
+ *                  the screen already shows there, when that codes shorter: the animation looks
+ *                  the same and is smaller. The screen is known where earlier frames drew opaque
+ *                  pixels that their disposal (0, 1 or 3; a frame without its graphic control
+ *                  stays) leaves in place; other transparent pixels stay so. The library keeps a picture
  *                  of the screen for this, 4 bytes a pixel, only for a screen of at most 2^24
  *                  pixels (4096 x 4096) whose first frame covers at least a quarter of it;
  *                  otherwise the bit changes nothing. No other bit may be set.
