@@ -62,10 +62,17 @@ if [ "$FUZZ" -eq 1 ]; then
 elif [ "$SANITIZE" -eq 0 ]; then
   rm -rf build build-win64 build-win32
   ./scripts/build.sh
-  ctest --test-dir build --output-on-failure
+  # A failing Linux test does not keep the Windows tests from running: both are reported, and the
+  # run fails at the end.
+  failed=()
+  ctest --test-dir build --output-on-failure || failed+=("Linux")
   # The same code base cross-built for Windows, its tests under Wine.
   ./scripts/build-windows.sh
-  ./scripts/test-windows.sh
+  ./scripts/test-windows.sh || failed+=("Windows")
+  if [ ${#failed[@]} -ne 0 ]; then
+    echo "Failing tests in: ${failed[*]}" >&2
+    exit 1
+  fi
 else
   rm -rf build-sanitize
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWHIRLIX_SANITIZE=ON \

@@ -8,8 +8,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,51 @@ QImage Widened(const QImage& image, int factor) {
   return wide;
 }
 
+// The picture scaled to size x size by averaging, for every icon pixel, the pixels it covers, each by
+// the share of its area inside, colours weighted by their opacity. All in integers, so the icon comes
+// out the same on every processor: the kept Windows icon is compared with it byte for byte.
+QImage AreaAveraged(const QImage& square, int size) {
+  struct TShare {
+    int Source;
+    int64_t Weight;
+  };
+  // An icon pixel d spans [d * side, (d + 1) * side) and a picture pixel s spans [s * size,
+  // (s + 1) * size) on a line measured in 1 / (side * size) of the picture.
+  const int side = square.width();
+  std::vector<std::vector<TShare>> shares(static_cast<size_t>(size));
+  for (int d = 0; d < size; ++d) {
+    const int64_t from = int64_t{d} * side, to = from + side;
+    for (int s = static_cast<int>(from / size); s < side && int64_t{s} * size < to; ++s) {
+      const int64_t overlap = std::min<int64_t>(to, int64_t{s + 1} * size) - std::max<int64_t>(from, int64_t{s} * size);
+      if (overlap > 0) shares[static_cast<size_t>(d)].push_back({s, overlap});
+    }
+  }
+  const int64_t whole = int64_t{side} * side;
+  QImage icon(size, size, QImage::Format_ARGB32);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      int64_t alpha = 0, red = 0, green = 0, blue = 0;
+      for (const TShare& row : shares[static_cast<size_t>(y)]) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(square.constScanLine(row.Source));
+        for (const TShare& column : shares[static_cast<size_t>(x)]) {
+          const QRgb p = line[column.Source];
+          const int64_t weight = row.Weight * column.Weight * qAlpha(p);
+          alpha += weight;
+          red += weight * qRed(p);
+          green += weight * qGreen(p);
+          blue += weight * qBlue(p);
+        }
+      }
+      if (alpha == 0) {
+        icon.setPixel(x, y, qRgba(0, 0, 0, 0));
+        continue;
+      }
+      const auto mean = [alpha](int64_t sum) { return static_cast<int>((sum + alpha / 2) / alpha); };
+      icon.setPixel(x, y, qRgba(mean(red), mean(green), mean(blue), static_cast<int>((alpha + whole / 2) / whole)));
+    }
+  return icon;
+}
+
 // The background becomes transparent; the rest is cut to a square around the figure.
 QImage IconFrom(const QImage& figure, int size) {
   QImage argb = figure.convertToFormat(QImage::Format_ARGB32);
@@ -77,7 +124,7 @@ QImage IconFrom(const QImage& figure, int size) {
       const int sx = cx - side / 2 + x, sy = cy - side / 2 + y;
       if (sx >= 0 && sy >= 0 && sx < argb.width() && sy < argb.height()) square.setPixel(x, y, argb.pixel(sx, sy));
     }
-  return Widened(square, side / size).scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return AreaAveraged(Widened(square, side / size), size);
 }
 
 }  // namespace
