@@ -8,8 +8,23 @@ PACKAGES=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick gifsicle giflib-tools python3-pil
   fonts-dejavu-core desktop-file-utils dpkg-dev file time
   clang libclang-rt-dev help2man
-  g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 nsis icoutils
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 nsis icoutils locales
 )
+
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+else
+  SUDO=(sudo)
+fi
+
+# The Windows tests run the program in French too: Wine speaks a language only when its locale
+# has been made on the machine.
+french_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
+    echo "Making the fr_FR.UTF-8 locale"
+    "${SUDO[@]}" localedef -i fr_FR -c -f UTF-8 fr_FR.UTF-8
+  fi
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -19,15 +34,12 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  french_locale
   exit 0
 fi
 
 echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-  SUDO=()
-else
-  SUDO=(sudo)
-fi
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+french_locale

@@ -1,21 +1,21 @@
 #include "ShellOpen.h"
 
+#include "Application.h"
+
 #include <cstdio>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-TShellExecute gShellExecute = ShellExecuteA;
-
-// The owner window of shell calls; our stand-in shell has no use for it.
-constexpr HWND kApplicationHandle = 0;
+TShellExecute gShellExecute = ShellExecuteUtf8;
 
 }  // namespace
 
 void ShellOpen(const std::string& verb, const std::string& target) {
   const std::string theVerb = verb.empty() ? std::string("open") : verb;
-  gShellExecute(kApplicationHandle, theVerb.c_str(), target.c_str(), "", "", SW_SHOWNORMAL);
+  // The main window owns the request, so a box the shell shows about it belongs to our window.
+  gShellExecute(Application().Handle(), theVerb.c_str(), target.c_str(), "", "", SW_SHOWNORMAL);
 }
 
 void OpenURL(const std::string& target) { ShellOpen("open", target); }

@@ -11,12 +11,13 @@ void ShellOpen(const std::string& verb, const std::string& target);
 // ShellOpen with the verb "open".
 void OpenURL(const std::string& target);
 
-// The file address of a full path, "/x/y" or "C:\\x\\y": "file:///x/y", "file:///C:/x/y". Every
-// byte but letters, digits and "-._~/:" is written as %XX, so a folder with spaces or other
-// characters still makes one address.
+// The file address of a full path in UTF-8, "/x/y" or "C:\\x\\y": "file:///x/y", "file:///C:/x/y".
+// Every byte but letters, digits and "-._~/:" is written as %XX (so a letter outside ASCII becomes
+// its UTF-8 bytes, percent-encoded), so a folder with spaces or other characters still makes one
+// address.
 std::string FileAddress(const std::string& path);
 
 // The shell call used; tests put a recorder in its place. Gives the call that was in place.
-// The system's own type of the call, calling convention included.
-using TShellExecute = decltype(&ShellExecuteA);
+// Its strings are UTF-8 (on Windows handed to the system's wide call).
+using TShellExecute = decltype(&ShellExecuteUtf8);
 TShellExecute SetShellExecute(TShellExecute call);

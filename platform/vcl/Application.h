@@ -1,6 +1,8 @@
 // The application object: the program's message loop and its application-wide error handler.
 #pragma once
 
+#include "WinTypes.h"
+
 #include <exception>
 #include <functional>
 #include <string>
@@ -19,12 +21,17 @@ public:
   // The program's name, which titles its message boxes.
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string title);
-  // The full path of the program's executable.
+  // The full path of the program's executable, in UTF-8.
   std::string ExeName() const;
+  // The window that owns what the program asks of the shell: the main window on Windows, while
+  // it exists (the first window made sets it); none where windows have no such handle.
+  HWND Handle() const { return FHandle; }
+  void SetHandle(HWND handle) { FHandle = handle; }
 
 private:
   TExceptionHandler FOnException;
   std::string FTitle;
+  HWND FHandle{};
 };
 
 // The one application object of the program.

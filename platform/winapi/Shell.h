@@ -17,3 +17,10 @@ inline constexpr HINSTANCE kShellExecuteDone = 42;
 // shell. Parameters and directory are not used by "open" on an address.
 extern "C" HINSTANCE ShellExecuteA(HWND owner, const char* verb, const char* file, const char* parameters,
                                    const char* directory, int32_t showCommand);
+
+// The call the program makes: its strings are UTF-8, which is what ShellExecuteA takes here (on
+// Windows it goes to the system's wide call).
+inline HINSTANCE ShellExecuteUtf8(HWND owner, const char* verb, const char* file, const char* parameters,
+                                  const char* directory, int32_t showCommand) {
+  return ShellExecuteA(owner, verb, file, parameters, directory, showCommand);
+}

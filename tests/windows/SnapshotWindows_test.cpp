@@ -257,11 +257,49 @@ TEST_F(SnapshotTest, AFileThatCannotBeReplacedStaysAsItWas) {
   EXPECT_NE(message.find("\n\"test.gif\" was not changed."), std::string::npos) << message;
   EXPECT_EQ(FFolder.Read("test.gif"), "previous snapshot");
   EXPECT_EQ(FFolder.Files(), std::set<std::string>{"test.gif"}) << "nothing left beside it";
+  // Once the other program has let go, the next snapshot replaces it.
+  ASSERT_EQ(WriteGifSnapshot(surface.Handle(), "test.gif"), "");
+  EXPECT_EQ(FFolder.Read("test.gif").substr(0, 6), "GIF89a");
+  FFolder.Write("test.gif", "previous snapshot");
+
+  // A read-only file is not replaced either, though its folder would allow it.
+  ASSERT_TRUE(SetFileAttributesW(FFolder.Path("test.gif").c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string readOnly = WriteGifSnapshot(surface.Handle(), "test.gif");
+  EXPECT_EQ(readOnly.rfind("The GIF snapshot failed: Cannot create file \"test.gif\". ", 0), 0u) << readOnly;
+  EXPECT_EQ(FFolder.Read("test.gif"), "previous snapshot");
+  EXPECT_EQ(FFolder.Files(), std::set<std::string>{"test.gif"}) << "nothing left beside it";
+  SetFileAttributesW(FFolder.Path("test.gif").c_str(), FILE_ATTRIBUTE_NORMAL);
 
   ASSERT_TRUE(CreateDirectoryW(FFolder.Path("folder.gif").c_str(), nullptr));
   EXPECT_EQ(WriteGifSnapshot(surface.Handle(), "folder.gif"),
             "The GIF snapshot failed: Cannot create file \"folder.gif\". It is a folder.\n\"folder.gif\" was not "
             "changed.");
+}
+
+// The current folder lies deeper than the 260 characters of the system's old path limit: the
+// snapshot is written there all the same (the program declares itself long-path aware).
+TEST_F(SnapshotTest, ASnapshotIsWrittenInAFolderDeeperThanTheOldPathLimit) {
+  const std::wstring segment(60, L'd');
+  std::wstring deep = FFolder.Path("");
+  deep.pop_back();
+  std::vector<std::wstring> made;
+  while (deep.size() <= 300) {
+    deep += L"\\" + segment;
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr)) << GetLastError();
+    made.push_back(deep);
+  }
+  wchar_t old[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, old);
+  ASSERT_TRUE(SetCurrentDirectoryW((L"\\\\?\\" + deep).c_str())) << "error " << GetLastError();
+  TSurface surface(40, 30);
+  DrawFewColours(surface, 40, 30);
+  const std::string message = WriteGifSnapshot(surface.Handle(), "test.gif");
+  SetCurrentDirectoryW(old);
+  EXPECT_EQ(message, "");
+  const std::wstring written = L"\\\\?\\" + deep + L"\\test.gif";
+  EXPECT_NE(GetFileAttributesW(written.c_str()), INVALID_FILE_ATTRIBUTES) << "no test.gif in the deep folder";
+  DeleteFileW(written.c_str());
+  for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
 }
 
 #else

@@ -115,29 +115,6 @@ for _ in $(seq 20); do
 done
 [ "$BACK" = "$REST" ] || fail "the link kept its colour after the mouse left it"
 
-# A box of the program (titled with its name alone) opens; it is closed again with its OK button.
-wait_box() {
-  local box=""
-  for _ in $(seq 100); do
-    box=$(message_boxes | head -1)
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  echo "$box"
-}
-close_box() {
-  # A key may reach the box before it has the focus on a busy machine: press again, a few times.
-  for _ in 1 2 3 4 5; do
-    xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
-    xdotool key --window "$1" Return
-    for _ in $(seq 30); do
-      [ -z "$(message_boxes)" ] && return 0
-      sleep 0.1
-    done
-  done
-  fail "the box did not close"
-}
-
 # 5. A right click over the drawing opens the help.
 click 200 150 3
 HELP=$(wait_box)

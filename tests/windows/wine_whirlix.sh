@@ -65,3 +65,28 @@ snapshot_decodes() {
   /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).load()' "$1/test.gif" ||
     fail "Pillow cannot decode test.gif"
 }
+
+# wait_box: the first box of the program (titled with its name alone) once it opens, or "".
+wait_box() {
+  local box=""
+  for _ in $(seq 100); do
+    box=$(message_boxes | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  echo "$box"
+}
+
+# close_box BOX: closes the box with its OK button (Return).
+close_box() {
+  # A key may reach the box before it has the focus on a busy machine: press again, a few times.
+  for _ in 1 2 3 4 5; do
+    xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+    xdotool key --window "$1" Return
+    for _ in $(seq 30); do
+      [ -z "$(message_boxes)" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the box did not close"
+}

@@ -2,7 +2,10 @@
 
 #include "Dialogs.h"
 
+#include "WideText.h"
+
 #include <commctrl.h>
+#include <objbase.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -24,6 +27,13 @@ void RegisterFormClass(WNDPROC procedure) {
     c.lpfnWndProc = procedure;
     c.hInstance = GetModuleHandleW(nullptr);
     c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    // The program's icon (its first icon resource) in the title bar, Alt-Tab and the taskbar, at
+    // the sizes the system uses; a program without one gets the system's.
+    c.hIcon = static_cast<HICON>(LoadImageW(c.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                            GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR | LR_SHARED));
+    c.hIconSm = static_cast<HICON>(LoadImageW(c.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                              LR_DEFAULTCOLOR | LR_SHARED));
     c.lpszClassName = kFormClass;
     return RegisterClassExW(&c) != 0;
   }();
@@ -35,12 +45,18 @@ void RegisterFormClass(WNDPROC procedure) {
 // ---- the application ----
 
 TApplicationHost::TApplicationHost(int&, char**) {
+  // The shell is asked to open addresses from this thread: it wants COM there, apartment-threaded,
+  // before its first call.
+  FComReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   Application().SetOnException([](const std::exception& error) { ShowMessage(error.what()); });
 }
 
-TApplicationHost::~TApplicationHost() { Application().SetOnException(nullptr); }
+TApplicationHost::~TApplicationHost() {
+  Application().SetOnException(nullptr);
+  if (FComReady) CoUninitialize();
+}
 
 void TApplicationHost::SetTitle(const std::string& title) { Application().SetTitle(title); }
 
@@ -102,7 +118,7 @@ TCustomForm::~TCustomForm() {
   if (FHandle != nullptr) DestroyWindow(FHandle);
 }
 
-void TCustomForm::SetCaption(const std::string& caption) { SetWindowTextA(FHandle, caption.c_str()); }
+void TCustomForm::SetCaption(const std::string& caption) { SetWindowTextW(FHandle, WideFromUtf8(caption).c_str()); }
 
 void TCustomForm::SetClientSize(int32_t width, int32_t height) {
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE));
@@ -137,11 +153,11 @@ void TCustomForm::RemoveControl(TGraphicControl* control) {
   if (FHover == control) FHover = nullptr;
   if (FPressed == control) FPressed = nullptr;
   if (FTooltip != nullptr) {
-    TTTOOLINFOA tool{};
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.hwnd = FHandle;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
-    SendMessageA(FTooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(FTooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
 }
@@ -158,21 +174,23 @@ void TCustomForm::InvalidateArea(const TRect& area) {
 void TCustomForm::UpdateTooltip(TGraphicControl* control) {
   if (FHandle == nullptr || control->Hint().empty()) return;
   if (FTooltip == nullptr) {
-    FTooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+    FTooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FHandle, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
     if (FTooltip == nullptr) return;  // no tooltips, and otherwise a working window
   }
-  TTTOOLINFOA tool{};
-  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  // The tooltip keeps a copy of the text.
+  std::wstring text = WideFromUtf8(control->Hint());
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
   tool.uFlags = TTF_SUBCLASS;
   tool.hwnd = FHandle;
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   tool.rect = ToRECT(control->BoundsRect());
-  tool.lpszText = const_cast<char*>(control->Hint().c_str());
+  tool.lpszText = text.data();
   // Adding a tool again replaces nothing: take the old one out first.
-  SendMessageA(FTooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  SendMessageA(FTooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(FTooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(FTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 LRESULT CALLBACK TCustomForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -180,6 +198,7 @@ LRESULT CALLBACK TCustomForm::WindowProc(HWND window, UINT message, WPARAM wPara
     auto* form = static_cast<TCustomForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     form->FHandle = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    if (Application().Handle() == nullptr) Application().SetHandle(window);
   }
   auto* form = reinterpret_cast<TCustomForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
@@ -244,6 +263,7 @@ LRESULT TCustomForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY: {
       const HWND window = std::exchange(FHandle, nullptr);
       FTooltip = nullptr;  // owned by the window, and gone with it
+      if (Application().Handle() == window) Application().SetHandle(nullptr);
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -25,6 +25,9 @@ public:
   TApplicationHost& operator=(const TApplicationHost&) = delete;
   // The program's name, which titles its message boxes.
   void SetTitle(const std::string& title);
+
+private:
+  bool FComReady = false;
 };
 
 // A control without a window: its form owns it, paints it and hands it the mouse. Coordinates

@@ -25,10 +25,15 @@ public:
   // The window's text face: 11 pixels high (8 point at 96 pixels per inch), not antialiased.
   static HFONT NewDefaultFont(bool underline);
 
+  // Called before each drawing call, so that the context holds its bitmap then.
+  std::function<void()> OnDrawing;
   // Called after each drawing call, so whoever shows the surface knows to show it again.
   std::function<void()> OnChange;
 
 private:
+  void Drawing() {
+    if (OnDrawing) OnDrawing();
+  }
   void Changed() {
     if (OnChange) OnChange();
   }

@@ -8,7 +8,7 @@ TImage::TImage(TCustomForm* parent) : TGraphicControl(parent) {}
 TImage::~TImage() {
   FCanvas.reset();
   if (FDC != nullptr) {
-    SelectObject(FDC, FFirstBitmap);
+    if (FPictureSelected) SelectObject(FDC, FFirstBitmap);
     DeleteDC(FDC);
   }
   if (FPicture != nullptr) DeleteObject(FPicture);
@@ -19,6 +19,7 @@ TGdiCanvas* TImage::Canvas() {
     FDC = CreateCompatibleDC(nullptr);
     NewPicture(Width(), Height());
     FCanvas = std::make_unique<TGdiCanvas>(FDC);
+    FCanvas->OnDrawing = [this] { SelectPicture(); };
     FCanvas->OnChange = [this] { PictureChanged(); };
   }
   return FCanvas.get();
@@ -26,7 +27,17 @@ TGdiCanvas* TImage::Canvas() {
 
 HBITMAP TImage::Picture() {
   GdiFlush();
+  if (FPictureSelected) {
+    SelectObject(FDC, FFirstBitmap);
+    FPictureSelected = false;
+  }
   return FPicture;
+}
+
+void TImage::SelectPicture() {
+  if (FPictureSelected || FPicture == nullptr) return;
+  SelectObject(FDC, FPicture);
+  FPictureSelected = true;
 }
 
 // A new white picture, which replaces the old one in the canvas's context.
@@ -44,7 +55,8 @@ void TImage::NewPicture(int32_t width, int32_t height) {
   std::fill_n(static_cast<uint32_t*>(bits), static_cast<size_t>(std::max(width, 1)) * std::max(height, 1), 0x00FFFFFFu);
   const HGDIOBJ previous = SelectObject(FDC, made);
   if (FPicture == nullptr) FFirstBitmap = previous;
-  else DeleteObject(FPicture);
+  FPictureSelected = true;
+  if (FPicture != nullptr) DeleteObject(FPicture);
   FPicture = made;
   FBits = static_cast<const uint32_t*>(bits);
   FPictureWidth = std::max(width, 0);
@@ -68,6 +80,7 @@ void TImage::Paint(HDC dc) {
   const int32_t width = std::min(FPictureWidth, Width());
   const int32_t height = std::min(FPictureHeight, Height());
   if (FPicture == nullptr || width <= 0 || height <= 0) return;
+  SelectPicture();
   GdiFlush();
   // The transparent colour is that of the picture's bottom-left pixel (0x00RRGGBB in the DIB).
   const uint32_t key = FBits[static_cast<size_t>(FPictureHeight - 1) * FPictureWidth] & 0x00FFFFFFu;

@@ -21,7 +21,9 @@ public:
 
   // The picture's canvas; the first request makes the picture at the control's size.
   TGdiCanvas* Canvas();
-  // The picture as last drawn (none until the canvas was first requested), its drawing done.
+  // The picture as last drawn (none until the canvas was first requested), its drawing done. It is
+  // taken out of the canvas's context, so that the system may read it (GetDIBits must not be given
+  // a bitmap selected into a context); the next drawing or painting puts it back.
   HBITMAP Picture();
 
   int32_t ClientWidth() const override { return Width(); }
@@ -41,6 +43,7 @@ public:
 
 private:
   void NewPicture(int32_t width, int32_t height);
+  void SelectPicture();
   void PictureChanged();
 
   HDC FDC = nullptr;  // holds the picture while the canvas draws on it
@@ -51,6 +54,7 @@ private:
   int32_t FPictureHeight = 0;
   std::unique_ptr<TGdiCanvas> FCanvas;
   std::vector<TRect> FPassThrough;
+  bool FPictureSelected = false;
   bool FShownStale = false;
   bool FLeftPressed = false;
 };

@@ -2,6 +2,7 @@
 // takes the target's name with MoveFileExW (replacing it, written through to the disk), so the
 // file is replaced whole or not at all. Names are UTF-8 and handed to the system as UTF-16.
 #include "MemoryStream.h"
+#include "WideText.h"
 
 #include <windows.h>
 
@@ -21,23 +22,7 @@ std::string SystemText(DWORD error) {
                             words.back() == L'.'))
     words.pop_back();
   if (words.empty()) return "System error " + std::to_string(error);
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, words.data(), static_cast<int>(words.size()), nullptr, 0,
-                                        nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, words.data(), static_cast<int>(words.size()), utf8.data(), bytes, nullptr,
-                      nullptr);
-  return utf8;
-}
-
-// The UTF-8 name as the system's UTF-16; false when it is not UTF-8.
-bool Wide(const std::string& utf8, std::wstring& wide) {
-  if (utf8.empty()) return false;
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  if (n <= 0) return false;
-  wide.assign(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return true;
+  return Utf8FromWide(words);
 }
 
 // A name beside the target that no file has yet, made and opened for writing only by us.
@@ -75,12 +60,16 @@ DWORD WriteAll(HANDLE file, const uint8_t* bytes, size_t size) {
 
 void TMemoryStream::SaveToFile(const std::string& fileName) const {
   std::wstring target;
-  if (!Wide(fileName, target)) throw EFCreateError(fileName, SystemText(ERROR_INVALID_NAME));
+  if (fileName.empty() || !WideFromUtf8(fileName, target, true)) throw EFCreateError(fileName, SystemText(ERROR_INVALID_NAME));
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     throw EFCreateError(fileName, "It is a folder");
-  // A file we may not write to is not replaced either, though the folder would let us. Opening it
-  // for writing, without truncating, changes nothing in it.
+  // A file we may not write to is not replaced either, though the folder would let us. A read-only
+  // file gets the reason Windows gives for opening it to write; it is looked at here because not
+  // every system the program runs on refuses that open (Wine run as root does not). Opening any
+  // other file for writing, without truncating, changes nothing in it.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    throw EFCreateError(fileName, SystemText(ERROR_ACCESS_DENIED));
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,6 +1,47 @@
-// The shell call that opens a document or web address on Windows: the system's ShellExecuteA.
+// The shell call that opens a document or web address on Windows. The program's strings are
+// UTF-8, so they go to the system's wide ShellExecuteW: an address built from a folder whose name
+// has letters outside the 8-bit code page arrives whole, which ShellExecuteA could not promise.
 #pragma once
 
+#include "WideText.h"
 #include "WinTypes.h"
 
 #include <shellapi.h>
+
+#include <string>
+#include <string_view>
+
+// The path a file address names, "file:///C:/a%20b/c.html" giving "C:\a b\c.html", its %XX
+// escapes taken as the bytes of UTF-8; "" for any other address. The shell is handed the path
+// itself: it reads the escapes of a file address in the 8-bit code page, not as UTF-8, and would
+// look for a page that is not there.
+inline std::string FilePathOfAddress(std::string_view address) {
+  constexpr std::string_view kScheme = "file:///";
+  if (address.substr(0, kScheme.size()) != kScheme) return std::string();
+  const auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  std::string path;
+  for (size_t i = kScheme.size(); i < address.size(); ++i) {
+    const char c = address[i];
+    if (c == '%' && i + 2 < address.size() && hex(address[i + 1]) >= 0 && hex(address[i + 2]) >= 0) {
+      path += static_cast<char>(hex(address[i + 1]) * 16 + hex(address[i + 2]));
+      i += 2;
+    } else {
+      path += c == '/' ? '\\' : c;
+    }
+  }
+  return path;
+}
+
+inline HINSTANCE ShellExecuteUtf8(HWND owner, const char* verb, const char* file, const char* parameters,
+                                  const char* directory, int32_t showCommand) {
+  const auto wide = [](const char* text) { return WideFromUtf8(text == nullptr ? "" : text); };
+  std::wstring target;
+  if (file != nullptr) {
+    const std::string path = FilePathOfAddress(file);
+    target = path.empty() ? wide(file) : WideFromUtf8(path);
+  }
+  return ShellExecuteW(owner, wide(verb).c_str(), file == nullptr ? nullptr : target.c_str(), wide(parameters).c_str(),
+                       wide(directory).c_str(), showCommand);
+}
