@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows installer and zip, made by cpack from the x86-64 build and tried under Wine: the
-# program's version resource and icon read back; the installer run silently puts the program, its
-# library and pages in one folder under Program Files, a Start-menu shortcut and an entry in the
-# system's list of programs; the installed program draws the figure and "*" writes a test.gif
-# that decodes, a library planted in the current folder never loaded; the silent uninstaller
-# leaves nothing of it behind; the zip unpacks to a folder whose program runs the same way.
+# program's version resource, manifest and icon read back; the installer run silently puts the
+# program, its library and pages in one folder under Program Files, a Start-menu shortcut and an
+# entry in the system's list of programs; the shortcut starts the installed program in the user's
+# Pictures folder, where "*" writes a test.gif that decodes (a library planted there never
+# loaded) and nothing lands in Program Files; the silent uninstaller leaves nothing of it behind;
+# the zip unpacks to a folder whose program runs the same way.
 #   installer_e2e.sh BUILD_FOLDER    (build-win64)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,6 +40,7 @@ for name, value in want.items():
         sys.exit(f"{name} is {found!r}, not {value!r}")
     print(f"{name}: {found}")
 PY
+"$here/read_manifest.sh" "$BUILD/bin/whirlix.exe" || fail "whirlix.exe does not carry its manifest"
 wrestool -x --type=group_icon "$BUILD/bin/whirlix.exe" >"$WORK/icon.ico" || fail "whirlix.exe has no icon"
 SIZES=$(icotool -l "$WORK/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')
 echo "icon sizes: $SIZES"
@@ -73,10 +75,35 @@ KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Whirlix'
 "$WINE_RUN" reg query "$KEY" >"$WORK/reg.txt" 2>&1 </dev/null || fail "no entry in the list of programs: $(cat "$WORK/reg.txt")"
 grep -q 'DisplayName.*Whirlix' "$WORK/reg.txt" || fail "the entry in the list of programs has no name: $(cat "$WORK/reg.txt")"
 grep -q 'UninstallString.*Uninstall.exe' "$WORK/reg.txt" || fail "the entry has no uninstaller: $(cat "$WORK/reg.txt")"
-runs_and_snapshots "$ROOT/whirlix.exe"
-echo "installed: the program runs and writes its snapshot"
 
-# 4. The uninstaller, silently. It copies itself away and runs from there, so wait for it: it takes
+# 4. The shortcut starts the installed program in the user's Pictures folder, named so that the
+# system finds each user's own; "*" writes test.gif there, and nothing lands in Program Files.
+IFS=$'\t' read -r TARGET FOLDER <<<"$(/usr/bin/python3 "$here/shortcut.py" "$SHORTCUT")" || fail "the shortcut cannot be read"
+echo "shortcut: starts $TARGET in $FOLDER"
+[ "$TARGET" = 'C:\Program Files\Whirlix\whirlix.exe' ] || fail "the shortcut starts $TARGET"
+[ "$FOLDER" = '%USERPROFILE%\Pictures' ] || fail "the shortcut starts the program in $FOLDER, not the user's Pictures"
+PROFILE=$("$WINE_RUN" cmd /c echo %USERPROFILE% </dev/null 2>>"$WORK/program.log" | tr -d '\r')
+PICTURES=$("$WINE_RUN" winepath -u "$PROFILE\\Pictures" </dev/null 2>>"$WORK/program.log")
+PICTURES=${PICTURES%/}
+# Wine links the profile's folders to the Linux home folder: the test's prefix gets a folder of its
+# own there, so that nothing lands in the home folder of whoever runs the tests.
+if [ -L "$PICTURES" ]; then rm "$PICTURES"; fi
+mkdir -p "$PICTURES"
+rm -f "$PICTURES/test.gif"
+cp "$BUILD/bin/planted/planted.dll" "$PICTURES/hrefgf32.dll"
+"$WINE_RUN" start "$("$WINE_RUN" winepath -w "$SHORTCUT" </dev/null 2>/dev/null)" </dev/null >>"$WORK/program.log" 2>&1 ||
+  fail "the shortcut could not be started"
+PROGRAM_PID=""
+wait_for_wine_window "the installed program"
+wait_for_figure
+snapshot_decodes "$PICTURES"
+[ ! -e "$PICTURES/planted-library-ran" ] || fail "the library planted in the Pictures folder was loaded"
+[ ! -e "$ROOT/test.gif" ] || fail "test.gif landed in Program Files"
+stop_wine_whirlix
+rm -f "$PICTURES/test.gif" "$PICTURES/hrefgf32.dll"
+echo "installed: the shortcut starts the program in the Pictures folder, where it writes its snapshot"
+
+# 5. The uninstaller, silently. It copies itself away and runs from there, so wait for it: it takes
 # away the folder first and the Start-menu shortcut and its folder last.
 start_menu_entries() { find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Whirlix*' | head -1; }
 "$WINE_RUN" "$ROOT/Uninstall.exe" /S >>"$WORK/program.log" 2>&1 </dev/null || fail "the uninstaller failed"
@@ -89,7 +116,7 @@ done
 if "$WINE_RUN" reg query "$KEY" >"$WORK/reg.txt" 2>&1 </dev/null; then fail "the entry in the list of programs is still there"; fi
 echo "uninstalled: nothing left"
 
-# 5. The zip: one folder whose program runs the same way.
+# 6. The zip: one folder whose program runs the same way.
 /usr/bin/python3 -m zipfile -e "$ZIP" "$WORK/unzipped"
 FOLDER=$(find "$WORK/unzipped" -mindepth 1 -maxdepth 1 -type d)
 [ "$(find "$WORK/unzipped" -mindepth 1 -maxdepth 1 | wc -l)" = 1 ] || fail "the zip does not hold one folder"

@@ -20,14 +20,25 @@ start_wine_whirlix() {
   (cd "$2" && exec "$WINE_RUN" "$1") >>"$WORK/program.log" 2>&1 &
   PROGRAM_PID=$!
   PIDS+=("$PROGRAM_PID")
+  wait_for_wine_window "$1"
+}
+
+# wait_for_wine_window WHAT: waits for the program's main window (WHAT names the program in
+# messages). Without a PROGRAM_PID (a program the shell started) it takes the window's process.
+# Sets WINDOW, and X, Y, WIDTH and HEIGHT of its client area.
+wait_for_wine_window() {
   WINDOW=""
   for _ in $(seq 600); do
     WINDOW=$(xdotool search --onlyvisible --name '^Whirlix - a pair of holons' 2>/dev/null | head -1 || true)
     [ -n "$WINDOW" ] && break
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$1 ended before showing its window"
+    [ -z "$PROGRAM_PID" ] || kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$1 ended before showing its window"
     sleep 0.1
   done
   [ -n "$WINDOW" ] || fail "the window of $1 did not appear"
+  if [ -z "$PROGRAM_PID" ]; then
+    PROGRAM_PID=$(xdotool getwindowpid "$WINDOW") || fail "the window of $1 names no process"
+    PIDS+=("$PROGRAM_PID")
+  fi
   eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 }
 
