@@ -1,6 +1,7 @@
 // The drawing surface on Windows hands out its picture taken out of its drawing context, so that
 // the system may read it (GetDIBits must not be given a bitmap that a context holds), and puts it
 // back for the next drawing.
+#include "Bitmap.h"
 #include "Forms.h"
 #include "Image.h"
 
@@ -8,24 +9,14 @@
 
 #include <windows.h>
 
-#include <vector>
-
 namespace {
 
-// The picture's pixel, read as the snapshot reads it; -1 when it cannot be read.
-long long PixelAt(HBITMAP picture, int x, int y, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
-  const HDC screen = GetDC(nullptr);
-  const int read = GetDIBits(screen, picture, 0, height, rows.data(), &info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  return read == height ? static_cast<long long>(rows[static_cast<size_t>(y) * width + x] & 0xFFFFFFu) : -1;
+// The picture's pixel (0xRRGGBB), read as the snapshot reads it; -1 when it cannot be read.
+long long PixelAt(HBITMAP picture, int x, int y) {
+  TBitmap bitmap;
+  bitmap.Assign(picture);
+  const uint32_t* row = bitmap.ScanLine(y);
+  return row == nullptr ? -1 : static_cast<long long>(row[x] & 0xFFFFFFu);
 }
 
 TEST(TImage, ThePictureHandedOutIsInNoContextAndTheNextDrawingReachesIt) {
@@ -44,14 +35,14 @@ TEST(TImage, ThePictureHandedOutIsInNoContextAndTheNextDrawingReachesIt) {
   EXPECT_NE(old, nullptr) << "the picture is still selected into the surface's context";
   if (old != nullptr) SelectObject(other, old);
   DeleteDC(other);
-  EXPECT_EQ(PixelAt(picture, 5, 5, 40, 30), 0xFF0000) << "red";
+  EXPECT_EQ(PixelAt(picture, 5, 5), 0xFF0000) << "red";
 
   // Drawing again goes to the same picture.
   canvas->Brush.Color = clBlue;
   canvas->FillRect(TRect{0, 0, 10, 10});
   EXPECT_EQ(image->Picture(), picture);
-  EXPECT_EQ(PixelAt(picture, 5, 5, 40, 30), 0x0000FF) << "blue";
-  EXPECT_EQ(PixelAt(picture, 20, 20, 40, 30), 0xFF0000) << "red";
+  EXPECT_EQ(PixelAt(picture, 5, 5), 0x0000FF) << "blue";
+  EXPECT_EQ(PixelAt(picture, 20, 20), 0xFF0000) << "red";
 }
 
 }  // namespace
