@@ -20,7 +20,7 @@ fi
 # The Windows tests run the program in French too: Wine speaks a language only when its locale
 # has been made on the machine.
 french_locale() {
-  if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
+  if ! locale -a 2>/dev/null | grep -i '^fr_FR\.utf-\?8$' >/dev/null; then
     echo "Making the fr_FR.UTF-8 locale"
     "${SUDO[@]}" localedef -i fr_FR -c -f UTF-8 fr_FR.UTF-8
   fi

@@ -8,6 +8,7 @@
 
 #include <objbase.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,17 +31,19 @@ TEST(ShellOpen, TheMainWindowOwnsTheRequestOnAThreadWithCom) {
 
   const TShellExecute old = SetShellExecute(RecordOwner);
   gOwners.clear();
-  HWND mainWindow = nullptr;
-  {
-    TCustomForm first;
-    TCustomForm second;  // a later window does not take the main one's place
-    mainWindow = first.Handle();
-    ASSERT_NE(mainWindow, nullptr);
-    OpenURL("https://example.org/");
-  }
-  OpenURL("https://example.org/");  // no window left: none owns it
+  auto first = std::make_unique<TCustomForm>();
+  const HWND mainWindow = first->Handle();
+  ASSERT_NE(mainWindow, nullptr);
+  auto second = std::make_unique<TCustomForm>();
+  OpenURL("https://example.org/");  // a later window does not take the main one's place
+  second.reset();
+  OpenURL("https://example.org/");  // nor does its going take the main one away
+  second = std::make_unique<TCustomForm>();
+  first.reset();
+  OpenURL("https://example.org/");  // the main window gone: none owns the request
+  second.reset();
   SetShellExecute(old);
-  EXPECT_EQ(gOwners, (std::vector<HWND>{mainWindow, nullptr}));
+  EXPECT_EQ(gOwners, (std::vector<HWND>{mainWindow, mainWindow, nullptr}));
 }
 
 struct TAddressCase {
@@ -55,6 +58,9 @@ TEST(FilePathOfAddress, AFileAddressGivesThePathItNames) {
        "C:\\Pr\xC3\xBC" "fungen \xE2\x9C\x93\\Whirlix\\docs\\unisphor.html"},
       {"file:///C:/a%2fb%25c", "C:\\a/b%c"},           // an escaped slash or percent is a letter of the name
       {"file:///C:/odd%4/end%", "C:\\odd%4\\end%"},    // a broken escape is kept as it stands
+      {"file:///C:/cut%00here", "C:\\cut%00here"},       // and so is a NUL, which would cut the path
+      {"file:////server/share/W/docs/whirlix.html", "\\\\server\\share\\W\\docs\\whirlix.html"},
+      {"file:////%3F/C:/W/docs/whirlix.html", "\\\\?\\C:\\W\\docs\\whirlix.html"},
       {"https://en.wikipedia.org/wiki/Color_mixing", ""},
       {"file://server/share/page.html", ""},
       {"", ""},
@@ -65,7 +71,8 @@ TEST(FilePathOfAddress, AFileAddressGivesThePathItNames) {
 TEST(FilePathOfAddress, ThePathOfAShippedPageComesBackWhole) {
   for (const char* path : {"C:\\Program Files\\Whirlix\\docs\\whirlix.html",
                            "C:\\Pr\xC3\xBC" "fungen \xE2\x9C\x93\\Whirlix\\docs\\whirlix.html",
-                           "D:\\\xE6\x96\x87\xE6\xA1\xA3 #1\\100%\\docs\\unisphor.html"})
+                           "D:\\\xE6\x96\x87\xE6\xA1\xA3 #1\\100%\\docs\\unisphor.html",
+                           "\\\\server\\Pr\xC3\xBC" "fungen\\Whirlix\\docs\\whirlix.html"})
     EXPECT_EQ(FilePathOfAddress(FileAddress(path)), path);
 }
 

@@ -242,6 +242,20 @@ TEST_F(SnapshotTest, ALibraryPlantedInTheCurrentFolderIsNeverLoaded) {
   EXPECT_TRUE(gif.Ok) << gif.Error << " (the planted library writes no GIF)";
 }
 
+// The system's words for an error in UTF-8, without the line end and full stop it puts after them.
+std::string SystemWords(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring words(text, n);
+  LocalFree(text);
+  while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L'.')) words.pop_back();
+  std::string utf8(static_cast<size_t>(words.size()) * 4, '\0');
+  utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, words.data(), static_cast<int>(words.size()),
+                                                      utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
+  return utf8;
+}
+
 // A save that cannot be done: the file stays as it was, and the reason is the system's. The old
 // file is held open by another program that shares it with no one, as a viewer may hold it.
 TEST_F(SnapshotTest, AFileThatCannotBeReplacedStaysAsItWas) {
@@ -262,10 +276,12 @@ TEST_F(SnapshotTest, AFileThatCannotBeReplacedStaysAsItWas) {
   EXPECT_EQ(FFolder.Read("test.gif").substr(0, 6), "GIF89a");
   FFolder.Write("test.gif", "previous snapshot");
 
-  // A read-only file is not replaced either, though its folder would allow it.
+  // A read-only file is not replaced either, though its folder would allow it; the reason is the
+  // system's for a denied access.
   ASSERT_TRUE(SetFileAttributesW(FFolder.Path("test.gif").c_str(), FILE_ATTRIBUTE_READONLY));
   const std::string readOnly = WriteGifSnapshot(surface.Handle(), "test.gif");
-  EXPECT_EQ(readOnly.rfind("The GIF snapshot failed: Cannot create file \"test.gif\". ", 0), 0u) << readOnly;
+  EXPECT_EQ(readOnly, "The GIF snapshot failed: Cannot create file \"test.gif\". " + SystemWords(ERROR_ACCESS_DENIED) +
+                          ".\n\"test.gif\" was not changed.");
   EXPECT_EQ(FFolder.Read("test.gif"), "previous snapshot");
   EXPECT_EQ(FFolder.Files(), std::set<std::string>{"test.gif"}) << "nothing left beside it";
   SetFileAttributesW(FFolder.Path("test.gif").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -276,8 +292,9 @@ TEST_F(SnapshotTest, AFileThatCannotBeReplacedStaysAsItWas) {
             "changed.");
 }
 
-// The current folder lies deeper than the 260 characters of the system's old path limit: the
-// snapshot is written there all the same (the program declares itself long-path aware).
+// The current folder lies deeper than the 260 characters of the system's old path limit: nothing
+// of ours stops at it, and the snapshot is written there. (Windows itself lets a program past the
+// limit only when its manifest says longPathAware, which the manifest tests read.)
 TEST_F(SnapshotTest, ASnapshotIsWrittenInAFolderDeeperThanTheOldPathLimit) {
   const std::wstring segment(60, L'd');
   std::wstring deep = FFolder.Path("");

@@ -16,7 +16,7 @@ ICON="$here/../../packaging/windows/whirlix.ico"
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 
 need_tools Xvfb xdotool xprop import /usr/bin/python3
-locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$' || fail "the fr_FR.UTF-8 locale is missing (scripts/deps.sh makes it)"
+locale -a 2>/dev/null | grep -i '^fr_FR\.utf-\?8$' >/dev/null || fail "the fr_FR.UTF-8 locale is missing (scripts/deps.sh makes it)"
 
 APP="$WORK/Prüfungen ✓/Whirlix"
 CWD="$WORK/Bilder"
@@ -141,8 +141,13 @@ wait "$HOLDER" || fail "the helper did not let go"
 key asterisk
 for _ in $(seq 100); do cmp -s "$CWD/test.gif" "$WORK/old.gif" || break; sleep 0.1; done
 cmp -s "$CWD/test.gif" "$WORK/old.gif" && fail "once the other program let go, \"*\" still did not replace test.gif"
-sleep 0.5
-[ -z "$(message_boxes)" ] || fail "the snapshot reported a failure once test.gif was free"
+# No box said the snapshot failed: the first box after it is the help a right click asks for.
+xdotool mousemove --window "$WINDOW" 200 150 click 3
+BOX=$(wait_box)
+[ -n "$BOX" ] || fail "the right click opened no help"
+TEXT=$(helper box-text Whirlix) || fail "the box's text could not be read"
+[[ "$TEXT" == "*-make gif"* ]] || fail "a box other than the help came after the snapshot: $TEXT"
+close_box "$BOX"
 /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).load()' "$CWD/test.gif" ||
   fail "the new test.gif does not decode"
 [ "$(ls -A "$CWD")" = test.gif ] || fail "the folder holds more than test.gif: $(ls -A "$CWD" | tr '\n' ' ')"

@@ -78,7 +78,9 @@ grep -q 'UninstallString.*Uninstall.exe' "$WORK/reg.txt" || fail "the entry has 
 
 # 4. The shortcut starts the installed program in the user's Pictures folder, named so that the
 # system finds each user's own; "*" writes test.gif there, and nothing lands in Program Files.
-IFS=$'\t' read -r TARGET FOLDER <<<"$(/usr/bin/python3 "$here/shortcut.py" "$SHORTCUT")" || fail "the shortcut cannot be read"
+LINK=$(/usr/bin/python3 "$here/shortcut.py" "$SHORTCUT") || fail "the shortcut cannot be read"
+TARGET=${LINK%%$'\t'*}
+FOLDER=${LINK#*$'\t'}
 echo "shortcut: starts $TARGET in $FOLDER"
 [ "$TARGET" = 'C:\Program Files\Whirlix\whirlix.exe' ] || fail "the shortcut starts $TARGET"
 [ "$FOLDER" = '%USERPROFILE%\Pictures' ] || fail "the shortcut starts the program in $FOLDER, not the user's Pictures"

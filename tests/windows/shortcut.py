@@ -23,7 +23,7 @@ def read(data):
         if info_flags & 1:  # a path on a local volume
             if header_size >= 0x24:  # its UTF-16 form is there too
                 start = end = pos + struct.unpack_from("<I", data, pos + 28)[0]
-                while data[end:end + 2] != b"\0\0":
+                while end + 1 < len(data) and data[end:end + 2] != b"\0\0":
                     end += 2
                 target = data[start:end].decode("utf-16-le")
             else:

@@ -42,10 +42,16 @@ wait_for_wine_window() {
   eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 }
 
-# stop_wine_whirlix: ends the program started last.
+# stop_wine_whirlix: ends the program started last, and waits until it has ended (one the shell
+# started is no child of ours to wait for).
 stop_wine_whirlix() {
   kill "$PROGRAM_PID" 2>/dev/null || true
   wait "$PROGRAM_PID" 2>/dev/null || true
+  for _ in $(seq 100); do
+    kill -0 "$PROGRAM_PID" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "the program did not end"
 }
 
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }

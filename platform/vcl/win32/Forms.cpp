@@ -27,13 +27,15 @@ void RegisterFormClass(WNDPROC procedure) {
     c.lpfnWndProc = procedure;
     c.hInstance = GetModuleHandleW(nullptr);
     c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    // The program's icon (its first icon resource) in the title bar, Alt-Tab and the taskbar, at
-    // the sizes the system uses; a program without one gets the system's.
+    // The program's icon (its first icon resource) in the title bar, Alt-Tab and the taskbar, each
+    // size drawn for it; a program without one gets the system's. Not shared: the system's cache of
+    // shared icons hands out the first size it loaded whatever size is asked. The class and its
+    // icons last as long as the program.
     c.hIcon = static_cast<HICON>(LoadImageW(c.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                            GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR | LR_SHARED));
+                                            GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
     c.hIconSm = static_cast<HICON>(LoadImageW(c.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                              LR_DEFAULTCOLOR | LR_SHARED));
+                                              LR_DEFAULTCOLOR));
     c.lpszClassName = kFormClass;
     return RegisterClassExW(&c) != 0;
   }();

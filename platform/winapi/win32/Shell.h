@@ -11,21 +11,25 @@
 #include <string>
 #include <string_view>
 
-// The path a file address names, "file:///C:/a%20b/c.html" giving "C:\a b\c.html", its %XX
-// escapes taken as the bytes of UTF-8; "" for any other address. The shell is handed the path
-// itself: it reads the escapes of a file address in the 8-bit code page, not as UTF-8, and would
-// look for a page that is not there.
+// The path a file address names, "file:///C:/a%20b/c.html" giving "C:\a b\c.html" and
+// "file:////server/share/c.html" the share's "\\server\share\c.html", its %XX escapes taken as the
+// bytes of UTF-8 (but %00, which would cut the path short, kept as it stands); "" for any other
+// address. The shell is handed the path itself: it reads the escapes of a file address in the
+// 8-bit code page, not as UTF-8, and would look for a page that is not there.
 inline std::string FilePathOfAddress(std::string_view address) {
   constexpr std::string_view kScheme = "file:///";
   if (address.substr(0, kScheme.size()) != kScheme) return std::string();
   const auto hex = [](char c) {
     return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
   };
-  std::string path;
+  // A path that starts with a slash of its own is a share's, "\\server\...": one more backslash.
+  std::string path = address.substr(kScheme.size(), 1) == "/" ? "\\" : "";
   for (size_t i = kScheme.size(); i < address.size(); ++i) {
     const char c = address[i];
-    if (c == '%' && i + 2 < address.size() && hex(address[i + 1]) >= 0 && hex(address[i + 2]) >= 0) {
-      path += static_cast<char>(hex(address[i + 1]) * 16 + hex(address[i + 2]));
+    const int high = i + 2 < address.size() ? hex(address[i + 1]) : -1;
+    const int low = i + 2 < address.size() ? hex(address[i + 2]) : -1;
+    if (c == '%' && high >= 0 && low >= 0 && high + low > 0) {
+      path += static_cast<char>(high * 16 + low);
       i += 2;
     } else {
       path += c == '/' ? '\\' : c;
