@@ -27,9 +27,7 @@ if [ "$FUZZ" -eq 1 ]; then
   CC=clang CXX=clang++ cmake --fresh -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWHIRLIX_FUZZ=ON \
         -DWHIRLIX_BUILD_TESTS=OFF -DWHIRLIX_BUILD_BENCH=OFF
   cmake --build build-fuzz --target fuzzers --clean-first -j2
-  export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
-  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  . scripts/sanitize-env.sh
   rm -rf build-fuzz/corpus
   failed=()
   for source in tests/fuzz/*_fuzz.cpp; do
@@ -78,8 +76,6 @@ else
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWHIRLIX_SANITIZE=ON \
         -DWHIRLIX_BUILD_BENCH=OFF
   cmake --build build-sanitize
-  export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
-  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  . scripts/sanitize-env.sh
   ctest --test-dir build-sanitize --output-on-failure
 fi
