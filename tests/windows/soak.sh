@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A soak of whirlix.exe under 64-bit Wine on a virtual X display, run by hand (not part of the test
-# suite); the Windows counterpart of tests/e2e/soak.sh:
+# A soak of whirlix.exe under 64-bit Wine on a virtual X display, the Windows counterpart of
+# tests/e2e/soak.sh; the Windows tests run it for one minute, longer runs are made by hand:
 #   tests/windows/soak.sh MINUTES [BIN_FOLDER]     (BIN_FOLDER: build-win64/bin by default)
 # It copies whirlix.exe, hrefgf32.dll and docs/ out of BIN_FOLDER, makes a fresh Wine prefix of its
 # own, and for the given time, in a scratch current folder, sends as fast as the program takes
