@@ -110,22 +110,6 @@ done
 SIZE=-1
 while [ "$(stat -c %s "$RUN/test.gif")" != "$SIZE" ]; do SIZE=$(stat -c %s "$RUN/test.gif"); sleep 0.3; done
 gifsicle --info "$RUN/test.gif" >"$WORK/gifinfo.txt" 2>&1 || fail "gifsicle cannot read test.gif: $(cat "$WORK/gifinfo.txt")"
-/usr/bin/python3 - "$RUN/test.gif" <<'PY' || fail "test.gif does not decode"
-import sys
-from PIL import Image
-im = Image.open(sys.argv[1])
-assert im.format == "GIF", im.format
-frames = 0
-while True:
-    im.load()
-    frames += 1
-    try:
-        im.seek(im.tell() + 1)
-    except EOFError:
-        break
-colours = Image.open(sys.argv[1]).convert("RGB").getcolors(1 << 16)
-assert colours and len(colours) >= 3, f"a picture of {len(colours or [])} colours"
-print(f"test.gif: {im.size[0]}x{im.size[1]}, {frames} frame(s), {len(colours)} colours")
-PY
+/usr/bin/python3 "$(dirname "$0")/one_picture.py" "$RUN/test.gif" 3 || fail "test.gif does not decode as one picture of the figure"
 kill -0 "$PROGRAM_PID" || fail "the program ended"
 echo "PASS: the installed program, moved to another prefix"
