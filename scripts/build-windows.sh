@@ -10,11 +10,10 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(win64 win32)
 for target in "${targets[@]}"; do
   case "$target" in
-    win64) arch=x86_64 ;;
-    win32) arch=i686 ;;
+    win64 | win32) ;;
     *) echo "usage: $0 [win64] [win32]" >&2; exit 2 ;;
   esac
-  cmake -S . -B "build-$target" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/mingw-w64-$arch.cmake"
-  cmake --build "build-$target"
+  # The presets of the same names (CMakePresets.json) hold the toolchain files.
+  cmake --preset "$target"
+  cmake --build --preset "$target"
 done

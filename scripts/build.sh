@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds Whirlix into build/ (programs, tests and the GIF library in build/bin).
+# Configures and builds Whirlix into build/ (programs, tests and the GIF library in build/bin), as
+# the preset "linux" of CMakePresets.json says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+cmake --preset linux
+cmake --build --preset linux

@@ -80,8 +80,7 @@ flags_of() {
 # build folder is never wiped.
 build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWHIRLIX_FUZZ=ON \
-          -DWHIRLIX_BUILD_TESTS=OFF -DWHIRLIX_BUILD_BENCH=OFF
+    cmake --preset fuzz
   fi
   cmake --build "$BUILD" --target fuzzers -j2
 }

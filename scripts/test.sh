@@ -24,9 +24,8 @@ done
 if [ "$FUZZ" -eq 1 ]; then
   # From scratch but in place: build-fuzz/ may also hold a fuzzing campaign's corpora and findings
   # (scripts/fuzz-campaign.sh, which runs copies of the fuzzers), and they stay.
-  CC=clang CXX=clang++ cmake --fresh -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWHIRLIX_FUZZ=ON \
-        -DWHIRLIX_BUILD_TESTS=OFF -DWHIRLIX_BUILD_BENCH=OFF
-  cmake --build build-fuzz --target fuzzers --clean-first -j2
+  cmake --fresh --preset fuzz
+  cmake --build --preset fuzz --clean-first -j 2
   . scripts/sanitize-env.sh
   rm -rf build-fuzz/corpus
   failed=()
@@ -73,9 +72,8 @@ elif [ "$SANITIZE" -eq 0 ]; then
   fi
 else
   rm -rf build-sanitize
-  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWHIRLIX_SANITIZE=ON \
-        -DWHIRLIX_BUILD_BENCH=OFF
-  cmake --build build-sanitize
+  cmake --preset sanitize
+  cmake --build --preset sanitize
   . scripts/sanitize-env.sh
   ctest --test-dir build-sanitize --output-on-failure
 fi
