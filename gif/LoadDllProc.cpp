@@ -1,9 +1,11 @@
 // LoadDllProc: the GIF library is loaded from the program's own folder and nowhere else. On Linux
 // the platform layer's LoadLibraryA looks only there; on Windows the system's would also look in
 // the current folder and along PATH, so the full path is built from the program's own file
-// (GetModuleFileNameW) and loaded with LoadLibraryExW, whose altered search order takes the
+// (the application's ExeName) and loaded with LoadLibraryExW, whose altered search order takes the
 // library's own dependencies from that folder too.
 #include "ILGifBmp.h"
+
+#include "Application.h"
 
 #include <cstring>
 
@@ -27,18 +29,8 @@ bool IsBareName(const char* name) {
 
 // The folder of the running program's file, "" when the system will not say.
 std::filesystem::path ProgramFolderPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    if (path.size() >= 32768) return {};  // longer than any path the system makes
-    path.resize(path.size() * 2);
-  }
-  return std::filesystem::path(path).parent_path();
+  const std::string program = Application().ExeName();  // UTF-8
+  return program.empty() ? std::filesystem::path() : std::filesystem::u8path(program).parent_path();
 }
 
 HMODULE LoadFromProgramFolder(const char* name) {

@@ -5,6 +5,8 @@
 //   DeskHelper.exe hold FILE RELEASE    holds FILE open, shared with no one, until RELEASE exists;
 //                                       prints "held" once it holds it
 // Texts are printed in UTF-8 on one line (line ends as "\n"); the exit status is 1 on failure.
+#include "WideText.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -16,11 +18,7 @@
 namespace {
 
 void PrintUtf8(const std::wstring& text) {
-  std::string utf8;
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  utf8.resize(static_cast<size_t>(n > 0 ? n : 0));
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), n, nullptr, nullptr);
-  for (const char c : utf8) {
+  for (const char c : Utf8FromWide(text)) {
     if (c == '\r') continue;
     if (c == '\n') std::fputs("\\n", stdout);
     else std::fputc(c, stdout);

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "GifBytes.h"
 #include "Snapshot.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -250,10 +251,7 @@ std::string SystemWords(DWORD error) {
   std::wstring words(text, n);
   LocalFree(text);
   while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L'.')) words.pop_back();
-  std::string utf8(static_cast<size_t>(words.size()) * 4, '\0');
-  utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, words.data(), static_cast<int>(words.size()),
-                                                      utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
-  return utf8;
+  return Utf8FromWide(words);
 }
 
 // A save that cannot be done: the file stays as it was, and the reason is the system's. The old
