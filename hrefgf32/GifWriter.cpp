@@ -6,14 +6,15 @@
 
 #include <algorithm>
 
-TFrameValues TGifStreamWriter::Ask(int16_t frame, int16_t request, std::string* comment) {
+std::optional<TFrameValues> TGifStreamWriter::Ask(int16_t frame, int16_t request, std::string* comment) {
   TFrameValues v;
   FComment.fill('\0');
   const int16_t answer =
       FCall.Callback(&v.Dib, &v.Left, &v.Top, &v.Width, &v.Height, &v.Disposal, &v.Interlace, &v.UserInput,
                      &v.LastColorIndex, &v.SortedTable, &v.ControlSize, &v.OwnTable, &v.Transparent, &v.Delay,
                      &v.TransparentIndex, FComment.data(), frame, request, FCall.User);
-  if (answer < 0) throw TGifFailure{kGifErrorCallback};
+  if (answer < 0 || (answer == kGifAnswerEnd && request < 0 && frame == 0)) throw TGifFailure{kGifErrorCallback};
+  if (answer == kGifAnswerEnd && request < 0) return std::nullopt;  // the animation ends before this frame
   if (comment != nullptr) {
     FComment.back() = '\0';  // whatever the answer left in the last byte
     *comment = FComment.data();
@@ -143,18 +144,22 @@ void TGifStreamWriter::Run() {
   if (FCall.Comments > 0) {
     for (int32_t i = 0; i < FCall.Comments; ++i) {
       comments.emplace_back();
-      first = Ask(0, kGifRequestFrameAndComment, &comments.back());
+      first = *Ask(0, kGifRequestFrameAndComment, &comments.back());
     }
   } else {
-    first = Ask(0, kGifRequestFrame);
+    first = *Ask(0, kGifRequestFrame);
   }
   PutScreen(first);
   FCoding = std::make_unique<TCodingQueue>(frames > 1 ? FHelpers : 0, FCall.Optimize);
   if (frames > 1) PutLoop();
   for (const std::string& text : comments) PutComment(text);
   for (int32_t f = 0; f < frames; ++f) {
-    const TFrameValues v = f == 0 ? first : Ask(static_cast<int16_t>(f), kGifRequestFrame);
-    PutFrame(v);
+    const std::optional<TFrameValues> v = f == 0 ? first : Ask(static_cast<int16_t>(f), kGifRequestFrame);
+    if (!v) {  // fewer frames than announced: the last one read is the animation's last
+      Progress(static_cast<int16_t>(f - 1), 100);
+      break;
+    }
+    PutFrame(*v);
     Progress(static_cast<int16_t>(f), static_cast<int32_t>((int64_t{f} + 1) * 100 / frames));
   }
   while (!FCoding->Empty()) PutOldest();

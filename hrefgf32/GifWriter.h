@@ -43,7 +43,8 @@ public:
   void Run();
 
 private:
-  TFrameValues Ask(int16_t frame, int16_t request, std::string* comment = nullptr);
+  // The values the callback answers; none when it ends the animation before this frame.
+  std::optional<TFrameValues> Ask(int16_t frame, int16_t request, std::string* comment = nullptr);
   void Progress(int16_t frame, int32_t percent);
   void PutTable(const TColorTable& table);
   void PutScreen(const TFrameValues& first);

@@ -74,6 +74,9 @@ typedef THrefGlobal (HREFGF32_STDCALL *THrefDibFromBitmap)(THrefBitmap bitmap, T
  * request of 0 or more is a progress report in percent (0 before the first frame, then after each
  * frame is read its share of 100), with `frame` the frame it concerns.
  * The answer: 1 to go on; any negative answer stops the encoding (code kGifErrorCallback).
+ * kGifAnswerEnd (2) to a query of a frame after the first says that there is no such frame: the
+ * GIF ends with the frames before it, as a shorter animation (its loop block, written for the
+ * frames announced, stays); to frame 0's query it is refused as a negative answer is.
  *
  * Frame values: before each query the library sets every one to the default given here, so an
  * answer need write only what differs.
@@ -120,7 +123,8 @@ enum {
   kGifCommentBufferSize = 4096,
   kGifRequestFrame = -1,
   kGifRequestFrameAndComment = -50,
-  kGifAnswerGoOn = 1
+  kGifAnswerGoOn = 1,
+  kGifAnswerEnd = 2
 };
 
 /* The pixel coders' names (argument 12 of an_wtgifstreamdib). */
@@ -132,7 +136,8 @@ enum {
  *  2 size          before the call the buffer's capacity in bytes; after it the GIF's length, or
  *                  0 when the code is negative. Nothing is ever written past the capacity: a GIF
  *                  that does not fit stops with kGifErrorCapacity.
- *  3 lastFrame     number of frames - 1 (0 to 32767).
+ *  3 lastFrame     number of frames - 1 (0 to 32767); the callback may end the animation sooner
+ *                  (kGifAnswerEnd).
  *  4 screenWidth, 5 screenHeight   the logical screen, 1 to 65535 pixels each way.
  *  6 background    the screen's background colour index; written as 0 when it is not an entry
  *                  of the screen's colour table.

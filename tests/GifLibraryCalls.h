@@ -7,6 +7,7 @@
 #include "Library.h"
 #include "hrefgf32.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -69,7 +70,9 @@ struct TScript {
   std::vector<std::string> Comments;
   size_t NextComment = 0;
   std::vector<std::pair<int, int>> Calls;  // frame, request
-  int16_t FrameAnswer = 1;
+  int16_t FrameAnswer = 1;  // any other answer is given to every frame query
+  size_t Announced = 0;     // frames the call announces; 0: those of the script. Queries past the
+                            // script's frames then end the animation (kGifAnswerEnd)
   bool Throw = false;
   bool FillCommentBuffer = false;  // write the whole buffer, with no NUL
 };
@@ -82,7 +85,8 @@ inline int16_t ScriptCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top, u
   s->Calls.emplace_back(frame, request);
   if (s->Throw) throw std::runtime_error("thrown in the callback");
   if (request >= 0) return 1;
-  if (s->FrameAnswer < 0) return s->FrameAnswer;
+  if (s->FrameAnswer != 1) return s->FrameAnswer;
+  if (frame >= static_cast<int>(s->Frames.size()) && static_cast<size_t>(frame) < s->Announced) return kGifAnswerEnd;
   if (frame < 0 || frame >= static_cast<int>(s->Frames.size())) return -100;
   const TFrameAnswer& f = s->Frames[frame];
   *dib = f.Dib;
@@ -144,7 +148,8 @@ inline TEncoded Encode(TScript& script, const TCallArgs& a) {
   std::vector<uint8_t> buffer(static_cast<size_t>(a.Capacity) + kGuard, 0xCD);
   TEncoded e;
   e.Size = a.Capacity;
-  e.Code = Library().Stream(buffer.data(), &e.Size, static_cast<int16_t>(script.Frames.size() - 1), a.ScreenWidth,
+  e.Code = Library().Stream(buffer.data(), &e.Size, static_cast<int16_t>(std::max(script.Frames.size(), script.Announced) - 1),
+                            a.ScreenWidth,
                             a.ScreenHeight, a.Background, a.Bits, static_cast<int32_t>(script.Comments.size()),
                             a.LoopCount, ScriptCallback, &script, a.Coder, a.Options);
   for (int i = 0; i < kGuard; ++i) e.GuardIntact = e.GuardIntact && buffer[a.Capacity + i] == 0xCD;

@@ -252,6 +252,36 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
 // GIFs that has every block it writes: comments, a loop block, a sorted screen table, a frame with
 // its own table, transparency, interlace and waiting; and on the same bytes followed by more, or
 // cut short, where the two must still agree.
+// A caller that announced more frames than it has ends the animation at the first frame it does not
+// have: the GIF is the one of the frames it had, with the loop block of an animation, and the last
+// progress report says 100.
+TEST_F(GifStream, TheCallbackMayEndTheAnimationSooner) {
+  for (const int32_t options : {int32_t{kGifOptionScreenTable}, int32_t{kGifOptionScreenTable | kGifOptionSameLook}}) {
+    FScript.Frames.clear();
+    for (int i = 0; i < 3; ++i) {
+      TFrameAnswer& f = AddFrame(12, 8, 8, kFive, Pattern(12, 8, 5, i));
+      f.ControlSize = 4;
+      f.Disposal = 1;
+      f.Delay = static_cast<uint16_t>(10 + i);
+    }
+    TCallArgs args = OnScreen(12, 8);
+    args.Options = options;
+    const auto [whole, expected] = EncodeAndDecode(FScript, args);
+    ASSERT_TRUE(expected.Ok) << expected.Error;
+    FScript.Calls.clear();
+    FScript.Announced = 7;
+    const auto [sooner, gif] = EncodeAndDecode(FScript, args);
+    FScript.Announced = 0;
+    ASSERT_TRUE(gif.Ok) << gif.Error;
+    EXPECT_EQ(sooner.Bytes, whole.Bytes) << "the same frames make the same GIF";
+    ASSERT_EQ(gif.Frames.size(), 3u);
+    EXPECT_EQ(gif.Frames[2].Delay, 12);
+    const std::vector<std::pair<int, int>> tail(FScript.Calls.end() - 2, FScript.Calls.end());
+    EXPECT_EQ(tail, (std::vector<std::pair<int, int>>{{3, kGifRequestFrame}, {2, 100}}))
+        << "asked for the fourth frame once, then done";
+  }
+}
+
 TEST_F(GifStream, OwnReaderReadsWhatGiflibReads) {
   const std::vector<uint32_t> other = {0x000000, 0x123456, 0xABCDEF, 0x777777};
   TFrameAnswer& first = AddFrame(40, 30, 8, kFive, Pattern(40, 30, 5));
@@ -507,6 +537,8 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"UnknownOption", kGifErrorArgument, [](TScript&, TCallArgs& a) { a.Options = 4; }},
         TErrorCase{"LoopTooLarge", kGifErrorArgument, [](TScript&, TCallArgs& a) { a.LoopCount = 65536; }},
         TErrorCase{"Refused", kGifErrorCallback, [](TScript& s, TCallArgs&) { s.FrameAnswer = -100; }},
+        TErrorCase{"EndedBeforeTheFirstFrame", kGifErrorCallback,
+                   [](TScript& s, TCallArgs&) { s.FrameAnswer = kGifAnswerEnd; }},
         TErrorCase{"Thrown", kGifErrorInternal, [](TScript& s, TCallArgs&) { s.Throw = true; }},
         TErrorCase{"NoDib", kGifErrorDib, [](TScript& s, TCallArgs&) {
                      GlobalFree(s.Frames[0].Dib);
