@@ -8,7 +8,6 @@
 #include "OwnedFrame.h"
 
 #include <memory>
-#include <mutex>
 
 void ILBMP2GIF::BitmapToGif(TBitmap* bitmap, TMemoryStream* stream, TColor color, bool optionA, uint8_t bits,
                             const std::string& comment, bool optionB) {
@@ -54,9 +53,6 @@ void ILBMP2GIF::BitmapToGif(TBitmap* bitmap, TMemoryStream* stream, TColor color
   frame->Setting2 = 4;
   frame->Setting3 = 0;
   frame->Setting4 = 0;
-  {
-    const std::lock_guard<std::mutex> lock(FFramesLock);
-    FFrames.push_back(std::move(owned));
-  }
+  FFrames.push_back(std::move(owned));
   EncodeToStream(stream);
 }

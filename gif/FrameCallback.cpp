@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "FrameDib.h"
+#include "HeldFrames.h"
 
 #include <cstring>
 #include <exception>
@@ -28,7 +29,9 @@ int16_t ILBMP2GIF::FrameCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top
     if (FOnProgress) FOnProgress(this, request);
     return 1;
   }
-  if (frame < 0 || frame >= FramesToEncode()) return -100;
+  THeldFrames held(*this);
+  IGifFrameSource& frames = FSource != nullptr ? *FSource : held;
+  if (frame < 0 || frame >= frames.FramesAnnounced()) return -100;
   if (request == kGifRequestFrameAndComment) {
     if (FCommentIndex < 0 || FCommentIndex >= CommentCount()) throw EListError(FCommentIndex);
     const std::string text = FComments[static_cast<size_t>(FCommentIndex)].Text();
@@ -37,10 +40,12 @@ int16_t ILBMP2GIF::FrameCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top
     comment[n] = '\0';
     ++FCommentIndex;
   }
-  const TMyGifAnimation* const waited = AwaitFrame(frame);
-  if (waited == nullptr) throw EListError(frame);  // the frames ended before this one
-  ReleaseFramesBefore(frame);  // the library has read them
-  const TMyGifAnimation& f = *waited;
+  const TMyGifAnimation* const asked = frames.Frame(frame);
+  if (asked == nullptr) {
+    if (frame == 0) throw EListError(frame);
+    return kGifAnswerEnd;  // the animation ended with the frame before
+  }
+  const TMyGifAnimation& f = *asked;
   int32_t bits = 0;
   {
     ILTDib holder;

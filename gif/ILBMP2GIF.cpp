@@ -4,6 +4,7 @@
 #include "FrameDib.h"
 #include "Errors.h"
 #include "Gdi.h"
+#include "HeldFrames.h"
 #include "OwnedFrame.h"
 #include "Release.h"
 
@@ -34,22 +35,6 @@ TDibFacts MeasureFrame(const TMyGifAnimation& frame) {
 // size + size / 5 rounded to the nearest integer (a half cannot occur).
 int64_t WithFifth(int64_t dibSize) { return dibSize + dibSize / 5 + (dibSize % 5 >= 3 ? 1 : 0); }
 
-// The output's room: the first frame's DIB size and a fifth (EIntOverflow beyond 32 bits), times
-// the frames. A long animation of small changed rectangles would not fit 32 bits so; it gets the
-// same for each frame's own DIB instead, up to the largest room the library can be given. Frames
-// still to come cannot be measured before they are there: then the largest room at once, so that
-// the encoding need not wait for the last frame to begin.
-int32_t BufferCapacity(int32_t firstSize, int32_t frames, bool toCome, const ILBMP2GIF& gif) {
-  const int64_t first = WithFifth(firstSize);
-  if (first > INT32_MAX) throw EIntOverflow();
-  const int64_t all = first * frames;
-  if (all <= INT32_MAX) return static_cast<int32_t>(all);
-  if (toCome) return INT32_MAX;
-  int64_t total = first;
-  for (int32_t i = 1; i < frames && total < INT32_MAX; ++i) total += WithFifth(MeasureFrame(gif.Frame(i)).Size);
-  return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
-}
-
 const char* LibraryCodeText(int16_t code) {
   switch (code) {
     case kGifErrorArgument: return "an argument was out of range";
@@ -66,19 +51,34 @@ const char* LibraryCodeText(int16_t code) {
 
 }  // namespace
 
+int64_t GifRoom(int32_t firstDibSize, int32_t frames) {
+  const int64_t first = WithFifth(firstDibSize);
+  if (first > INT32_MAX) throw EIntOverflow();
+  return first * frames;
+}
+
+// The first frame's room times the frames. A long animation of small changed rectangles would not
+// fit 32 bits so; it gets the same for each frame's own DIB instead, up to the largest room the
+// library can be given.
+int32_t ILBMP2GIF::THeldFrames::Room(int32_t firstDibSize) const {
+  const int32_t frames = FGif.FrameCount();
+  const int64_t all = GifRoom(firstDibSize, frames);
+  if (all <= INT32_MAX) return static_cast<int32_t>(all);
+  int64_t total = WithFifth(firstDibSize);
+  for (int32_t i = 1; i < frames && total < INT32_MAX; ++i) total += WithFifth(MeasureFrame(FGif.Frame(i)).Size);
+  return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+}
+
 ILBMP2GIF::ILBMP2GIF(TComponent* owner) : TComponent(owner) {}
 
 ILBMP2GIF::~ILBMP2GIF() = default;
 
 void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
-  // Frames expected are expected by this encoding only, however it ends.
-  struct TEndExpecting {
-    ILBMP2GIF& Gif;
-    ~TEndExpecting() {
-      const std::lock_guard<std::mutex> lock(Gif.FFramesLock);
-      Gif.FExpected = 0;
-    }
-  } endExpecting{*this};
+  THeldFrames held(*this);
+  EncodeToStream(stream, held);
+}
+
+void ILBMP2GIF::EncodeToStream(TMemoryStream* stream, IGifFrameSource& frames) {
   FOutcome = TGifOutcome::None;  // stays so when an error leaves before the end
   FCallbackError.clear();
   FLibraryCode = 0;
@@ -86,8 +86,8 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
     FOutcome = TGifOutcome::NoStream;
     return;
   }
-  const int32_t count = FramesToEncode();
-  const TMyGifAnimation* const first = count > 0 ? AwaitFrame(0) : nullptr;
+  const int32_t count = frames.FramesAnnounced();
+  const TMyGifAnimation* const first = count > 0 ? frames.Frame(0) : nullptr;
   if (first == nullptr) {
     FOutcome = TGifOutcome::NoFrames;
     return;
@@ -104,12 +104,18 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
     return;
   }
   const auto encode = reinterpret_cast<THrefGifStream>(proc);
-  const int32_t capacity = BufferCapacity(facts.Size, count, FramesToCome(), *this);
+  const int32_t capacity = frames.Room(facts.Size);
   const TLockedBlock buffer(GMEM_MOVEABLE, static_cast<SIZE_T>(capacity));
   if (buffer.Data() == nullptr) {
     FOutcome = facts.Size == 0 ? TGifOutcome::NoDib : TGifOutcome::NoBuffer;
     return;
   }
+  // The callback answers from these frames for as long as the library runs.
+  struct TSourceFor {
+    IGifFrameSource*& Source;
+    TSourceFor(IGifFrameSource*& source, IGifFrameSource& frames) : Source(source) { Source = &frames; }
+    ~TSourceFor() { Source = nullptr; }
+  } during(FSource, frames);
   int32_t size = capacity;
   const int16_t code = encode(buffer.Data(), &size, lastFrame, first->Width, first->Height,
                               static_cast<uint16_t>(facts.NearestIndex), static_cast<uint16_t>(facts.BitCount),
@@ -126,75 +132,21 @@ void ILBMP2GIF::EncodeToStream(TMemoryStream* stream) {
 }
 
 void ILBMP2GIF::ClearFrames() {
-  {
-    const std::lock_guard<std::mutex> lock(FFramesLock);
-    FFrames.clear();
-  }
+  FFrames.clear();
   FComments.clear();
 }
 
 void ILBMP2GIF::AddFrame(const TMyGifAnimation& frame) {
   auto owned = std::make_unique<TOwnedFrame>();
   owned->Record = frame;
-  {
-    const std::lock_guard<std::mutex> lock(FFramesLock);
-    FFrames.push_back(std::move(owned));
-    // Only now, when nothing can throw any more: until here the block stayed the caller's.
-    FFrames.back()->Own(frame.Dib);
-  }
-  FFrameAdded.notify_all();
-}
-
-int32_t ILBMP2GIF::FrameCount() const {
-  const std::lock_guard<std::mutex> lock(FFramesLock);
-  return static_cast<int32_t>(FFrames.size());
+  FFrames.push_back(std::move(owned));
+  // Only now, when nothing can throw any more: until here the block stayed the caller's.
+  FFrames.back()->Own(frame.Dib);
 }
 
 const TMyGifAnimation& ILBMP2GIF::Frame(int32_t index) const {
-  const std::lock_guard<std::mutex> lock(FFramesLock);
   if (index < 0 || static_cast<size_t>(index) >= FFrames.size()) throw EListError(index);
   return FFrames[static_cast<size_t>(index)]->Record;
-}
-
-void ILBMP2GIF::ExpectFrames(int32_t count) {
-  RangeCheck(count, 1, 32768);
-  const std::lock_guard<std::mutex> lock(FFramesLock);
-  FExpected = count;
-  FEnded = false;
-  FReleased = 0;
-}
-
-void ILBMP2GIF::EndFrames() {
-  {
-    const std::lock_guard<std::mutex> lock(FFramesLock);
-    FEnded = true;
-  }
-  FFrameAdded.notify_all();
-}
-
-bool ILBMP2GIF::FramesToCome() const {
-  const std::lock_guard<std::mutex> lock(FFramesLock);
-  return FExpected > 0;
-}
-
-int32_t ILBMP2GIF::FramesToEncode() const {
-  const std::lock_guard<std::mutex> lock(FFramesLock);
-  return FExpected > 0 ? FExpected : static_cast<int32_t>(FFrames.size());
-}
-
-void ILBMP2GIF::ReleaseFramesBefore(int32_t index) {
-  const std::lock_guard<std::mutex> lock(FFramesLock);
-  if (FExpected == 0) return;
-  const int32_t end = std::min(index, static_cast<int32_t>(FFrames.size()));
-  for (; FReleased < end; ++FReleased) FFrames[static_cast<size_t>(FReleased)]->Own(0);
-}
-
-const TMyGifAnimation* ILBMP2GIF::AwaitFrame(int32_t index) const {
-  if (index < 0) return nullptr;
-  const auto at = static_cast<size_t>(index);
-  std::unique_lock<std::mutex> lock(FFramesLock);
-  FFrameAdded.wait(lock, [&] { return at < FFrames.size() || FExpected == 0 || FEnded; });
-  return at < FFrames.size() ? &FFrames[at]->Record : nullptr;
 }
 
 HGLOBAL CopyDibHead(HGLOBAL dib) {

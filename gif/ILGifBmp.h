@@ -13,12 +13,10 @@
 #include "StringList.h"
 #include "hrefgf32.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -134,6 +132,28 @@ enum class TGifOutcome {
 // Answer of the callback when answering raised an error; the library then stops.
 inline constexpr int16_t kCallbackFailed = -101;
 
+// Where an encoding takes its frames from. The library asks for frame 0, then for each later frame
+// in turn (a frame may be asked for again before the next), and it has read a frame's DIB before it
+// asks for a later one. Unless an encoding is given another source, the frames the component holds
+// are its source.
+class IGifFrameSource {
+public:
+  virtual ~IGifFrameSource() = default;
+  // The frames the GIF is announced with, 1 to 32768: no more are asked for.
+  virtual int32_t FramesAnnounced() const = 0;
+  // Frame `index`, which stays valid until a later frame is asked for; null when the animation has
+  // ended before it: for frame 0 there is then nothing to encode, and for a later one the GIF ends
+  // with the frame before. An error it throws fails the encoding.
+  virtual const TMyGifAnimation* Frame(int32_t index) = 0;
+  // The bytes of room the library is given for the GIF, 0 to INT32_MAX, told the first frame's DIB
+  // size. The GIF is written whole into that room or not at all.
+  virtual int32_t Room(int32_t firstDibSize) const = 0;
+};
+
+// The room frames of the first one's DIB size are given: that size and a fifth (rounded to the
+// nearest byte), times the frames. EIntOverflow when one frame's room passes 32 bits.
+int64_t GifRoom(int32_t firstDibSize, int32_t frames);
+
 class ILBMP2GIF : public TComponent, public TObject {
 public:
   explicit ILBMP2GIF(TComponent* owner);
@@ -147,22 +167,15 @@ public:
   // Encodes the frames held and writes the GIF at the stream's position; on any failure the stream
   // is left as it was.
   void EncodeToStream(TMemoryStream* stream);
-  // For frames that are made while they are encoded: the next EncodeToStream encodes `count`
-  // frames (1 to 32768), and a frame not added yet is waited for until another thread adds it.
-  // Frames that end before the count (EndFrames) make the encoding fail. Applies to one encoding.
-  // Such an encoding frees each frame's DIB block (its record's Dib becomes 0) once the library
-  // asks for a later frame, which it does only after reading the block: the memory of a long
-  // recording is used again instead of growing with every frame.
-  void ExpectFrames(int32_t count);
-  // No frame is added any more: a frame still waited for never comes.
-  void EndFrames();
+  // The same with the frames of another source, asked for one by one while the library codes them
+  // (the comments stay the component's). The frames held are left as they are.
+  void EncodeToStream(TMemoryStream* stream, IGifFrameSource& frames);
   // Drops every frame and comment; each frame's DIB block is freed with its frame.
   void ClearFrames();
   // Adds a frame after the others. The component takes over its DIB block once the frame is in;
-  // when adding throws, nothing was added and the block is still the caller's. One thread may add
-  // frames while another encodes them (ExpectFrames).
+  // when adding throws, nothing was added and the block is still the caller's.
   void AddFrame(const TMyGifAnimation& frame);
-  int32_t FrameCount() const;
+  int32_t FrameCount() const { return static_cast<int32_t>(FFrames.size()); }
   // A record stays where it is until the frames are cleared.
   const TMyGifAnimation& Frame(int32_t index) const;
   int32_t CommentCount() const { return static_cast<int32_t>(FComments.size()); }
@@ -172,7 +185,8 @@ public:
   static HGLOBAL CopyGlobal(HGLOBAL handle);
 
   // The answer to the library's callback: progress reports go to OnProgress, frame queries are
-  // answered from the frame records. 1, or -100 for a frame index outside the frames.
+  // answered from the frames of the encoding under way (those held when none is). 1; -100 for a
+  // frame index outside the frames announced; kGifAnswerEnd for a frame after the last.
   int16_t FrameCallback(THrefGlobal* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
                         uint8_t* setting1, uint8_t* optionB, uint8_t* userInput, uint8_t* lastColorIndex,
                         uint8_t* sortedTable, uint8_t* setting2, uint8_t* ownTable, uint8_t* optionA,
@@ -191,6 +205,9 @@ public:
   TGifOutcome Outcome() const { return FOutcome; }
   // The last encoding's failure in words, "" when there was none.
   std::string OutcomeText() const;
+  // The library's code for the last encoding that reached it: kGifDone, or a negative code
+  // (kGifErrorCapacity: the GIF did not fit its room).
+  int16_t LibraryCode() const { return FLibraryCode; }
 
   // GifCallback keeps here what went wrong while answering the library.
   void NoteCallbackFailure(const std::string& message) { FCallbackError = message; }
@@ -198,30 +215,18 @@ public:
 private:
   // A frame as the component keeps it: its record and the owner of the record's DIB block.
   struct TOwnedFrame;
+  // The frames held, as a source of frames.
+  class THeldFrames;
 
   int32_t FCommentIndex = 0;
   bool FSameLook = false;
   bool FOptimize = false;
   TILProgress FOnProgress;
-  // Frame `index` once added; null when the frames ended without it.
-  const TMyGifAnimation* AwaitFrame(int32_t index) const;
-  // The frames the encoding under way takes: those expected, else those held.
-  int32_t FramesToEncode() const;
-  // Whether the encoding under way takes frames still to come (ExpectFrames).
-  bool FramesToCome() const;
-  // When frames are expected: frees the DIB blocks of the frames before this one.
-  void ReleaseFramesBefore(int32_t index);
-
   // Held by pointer, so a record that Frame gave out stays where it is while frames are added.
-  // FFrames, FExpected, FEnded and FReleased are guarded by FFramesLock: frames may come from
-  // another thread.
   std::vector<std::unique_ptr<TOwnedFrame>> FFrames;
-  mutable std::mutex FFramesLock;
-  mutable std::condition_variable FFrameAdded;
-  int32_t FExpected = 0;  // frames the next encoding waits for; 0: those held
-  bool FEnded = false;
-  int32_t FReleased = 0;  // the frames whose blocks an encoding of expected frames has freed
   std::vector<TStringList> FComments;
+  // The frames of the encoding under way; null between encodings.
+  IGifFrameSource* FSource = nullptr;
 
   TGifOutcome FOutcome = TGifOutcome::None;
   int16_t FLibraryCode = 0;

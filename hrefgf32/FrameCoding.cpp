@@ -7,26 +7,43 @@
 #include <sched.h>
 #endif
 
-void TFrameCoder::Code(TCodingJob& job) {
-  const int bits = std::max(job.Table.Bits, 2);
+namespace {
+
+// The fewest bits a code of the frame's data may start from: those of its highest pixel value, at
+// least 2. A frame that uses only the first colours of a larger table codes with shorter codes.
+int BitsFor(const std::vector<uint8_t>& pixels) {
+  const uint8_t highest = pixels.empty() ? 0 : *std::max_element(pixels.begin(), pixels.end());
+  int bits = 2;
+  while ((1 << bits) <= highest) ++bits;
+  return bits;
+}
+
+}  // namespace
+
+TLzwCoder& TFrameCoder::Greedy(int bits) {
   std::unique_ptr<TLzwCoder>& greedy = FGreedy[bits];
   if (!greedy) greedy = std::make_unique<TLzwCoder>(bits);
+  return *greedy;
+}
+
+void TFrameCoder::Code(TCodingJob& job) {
   job.Coded.clear();
   const std::vector<uint8_t>* chosen = &job.Given;
   if (!job.HasResolved) {
-    greedy->Code(job.Given.data(), job.Given.size(), job.Coded);
+    Greedy(BitsFor(job.Given)).Code(job.Given.data(), job.Given.size(), job.Coded);
   } else {
     // The resolved pixels are mostly the shorter; the given ones are coded second, and given up as
     // soon as they are longer. On a tie they are kept.
     chosen = &job.Resolved;
-    greedy->Code(job.Resolved.data(), job.Resolved.size(), job.Coded);
+    Greedy(BitsFor(job.Resolved)).Code(job.Resolved.data(), job.Resolved.size(), job.Coded);
     FTrial.clear();
-    if (greedy->Code(job.Given.data(), job.Given.size(), FTrial, job.Coded.size())) {
+    if (Greedy(BitsFor(job.Given)).Code(job.Given.data(), job.Given.size(), FTrial, job.Coded.size())) {
       job.Coded.swap(FTrial);
       chosen = &job.Given;
     }
   }
   if (!FOptimize) return;
+  const int bits = BitsFor(*chosen);
   std::unique_ptr<TLzwOptimizer>& optimizer = FOptimizer[bits];
   if (!optimizer) optimizer = std::make_unique<TLzwOptimizer>(bits);
   // Only a strictly shorter parse replaces the greedy one.

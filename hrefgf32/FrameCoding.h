@@ -42,6 +42,7 @@ public:
 
 private:
   bool FOptimize;
+  TLzwCoder& Greedy(int bits);
   std::unique_ptr<TLzwCoder> FGreedy[9];
   std::unique_ptr<TLzwOptimizer> FOptimizer[9];
   std::vector<uint8_t> FTrial;

@@ -79,6 +79,30 @@ TEST_F(GifStream, OneFrameDecodesToTheSamePixels) {
   EXPECT_TRUE(EncodeAndDecode(FScript, args).Gif.ScreenTableSorted);
 }
 
+// A frame's codes start as wide as its highest pixel value needs, not as its colour table: a frame
+// of a 256-colour table whose pixels use the first few colours codes from fewer bits, and decodes
+// the same. The code size is the byte after the image descriptor (no other block comes first here).
+TEST_F(GifStream, CodesStartAsWideAsTheHighestPixelNeeds) {
+  std::vector<uint32_t> many;
+  for (uint32_t i = 0; i < 256; ++i) many.push_back(i * 0x010101u);
+  struct TCase {
+    int Colors, Seed;  // the pixels: (3x + 5y + Seed) mod Colors, at most 102 + Seed
+    int CodeSize;
+  };
+  for (const TCase c : {TCase{2, 0, 2}, TCase{4, 0, 2}, TCase{5, 0, 3}, TCase{8, 0, 3}, TCase{9, 0, 4},
+                        TCase{256, 0, 7}, TCase{256, 153, 8}}) {
+    FScript.Frames.clear();
+    const std::vector<uint8_t> pixels = Pattern(20, 10, c.Colors, c.Seed);
+    AddFrame(20, 10, 8, many, pixels);
+    const auto [e, gif] = EncodeAndDecode(FScript, OnScreen(20, 10));
+    ASSERT_TRUE(gif.Ok) << gif.Error;
+    const size_t codeSizeAt = 13 + 3 * 256 + 10;
+    ASSERT_GT(e.Bytes.size(), codeSizeAt);
+    EXPECT_EQ(e.Bytes[codeSizeAt], c.CodeSize) << c.Colors << " colours";
+    EXPECT_EQ(gif.Frames[0].Rgb, ColoursOf(pixels, many)) << c.Colors << " colours";
+  }
+}
+
 struct TLayoutCase {
   uint16_t Bits;
   bool Interlace;

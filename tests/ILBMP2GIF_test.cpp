@@ -5,13 +5,11 @@
 
 #include "Errors.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -467,108 +465,127 @@ TEST_F(Encoder, AnExceptionInBitmapToGifGivesBackTheLibrarysDibAndTheOldFrames) 
   EXPECT_EQ(LiveGlobalBlocks(), live) << "no frame copy made without an owner";
 }
 
-// Frames made while they are encoded: each query waits for its frame, added by another thread a
-// while after the encoding began, and the call is the one the frames held at the end would make;
-// the blocks of frames the library has read are freed on the way.
-TEST_F(Encoder, FramesAddedWhileEncodingAreWaitedFor) {
-  ILBMP2GIF gif(nullptr);
-  gif.ExpectFrames(3);
-  Spy().Script = {{0, kGifRequestFrame}, {1, kGifRequestFrame}, {2, kGifRequestFrame}};
-  std::thread encoding([&] { gif.EncodeToStream(&FStream); });
-  std::vector<HGLOBAL> blocks;
-  for (int i = 0; i < 3; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the encoding is waiting by now
-    TMyGifAnimation frame;
-    frame.Dib = MakeDibBlock(EightBit(0, i == 0 ? 10000 : 50));
-    frame.Left = static_cast<uint16_t>(i);
-    frame.FrameWidth = 1;
-    frame.FrameHeight = 1;
-    gif.AddFrame(frame);
-    blocks.push_back(frame.Dib);
+// Frames from a source of their own: a list of records with a room and an announced count, which
+// keeps the indexes it was asked for and may throw or end the animation at a given frame.
+class TListSource final : public IGifFrameSource {
+public:
+  std::vector<TMyGifAnimation> Frames;
+  int32_t Announced = 0;
+  int32_t RoomGiven = 0;
+  int32_t ThrowAt = -1;
+  mutable int32_t FirstDibSizeTold = -1;
+  std::vector<int32_t> Asked;
+
+  int32_t FramesAnnounced() const override { return Announced; }
+  const TMyGifAnimation* Frame(int32_t index) override {
+    Asked.push_back(index);
+    if (index == ThrowAt) throw Exception("the frame could not be made");
+    return index < static_cast<int32_t>(Frames.size()) ? &Frames[static_cast<size_t>(index)] : nullptr;
   }
-  encoding.join();
+  int32_t Room(int32_t firstDibSize) const override {
+    FirstDibSizeTold = firstDibSize;
+    return RoomGiven;
+  }
+};
+
+class SourceEncoder : public Encoder {
+protected:
+  void TearDown() override {
+    for (const TMyGifAnimation& f : FSource.Frames) GlobalFree(f.Dib);
+    Encoder::TearDown();
+  }
+  void AddToSource(int count) {
+    for (int i = 0; i < count; ++i) {
+      TMyGifAnimation frame;
+      frame.Dib = MakeDibBlock(EightBit(0, 100));
+      frame.Left = static_cast<uint16_t>(i);
+      frame.FrameWidth = 1;
+      frame.FrameHeight = 1;
+      frame.Setting3 = static_cast<uint16_t>(7 * (i + 1));
+      FSource.Frames.push_back(frame);
+    }
+  }
+  TListSource FSource;
+};
+
+// The call is the one for the frames announced, with the room the source gives; each query is
+// answered from the source's frame of that index, and the frames held stay out of it.
+TEST_F(SourceEncoder, FramesComeFromTheSourceGiven) {
+  ILBMP2GIF gif(nullptr);
+  const std::vector<HGLOBAL> held = AddFrames(gif, 1);
+  AddToSource(3);
+  FSource.Announced = 3;
+  FSource.RoomGiven = 5000;
+  Spy().Script = {{0, kGifRequestFrame}, {1, kGifRequestFrame}, {2, kGifRequestFrame}};
+  gif.EncodeToStream(&FStream, FSource);
   const TSpyState& s = Spy();
-  EXPECT_EQ(gif.Outcome(), TGifOutcome::Written);
+  EXPECT_EQ(gif.Outcome(), TGifOutcome::Written) << gif.OutcomeText();
   EXPECT_EQ(s.LastFrame, 2);
-  EXPECT_EQ(s.Capacity, 13277 * 3) << "room for three frames as large as the first";
+  EXPECT_EQ(s.Capacity, 5000) << "the source's room";
+  EXPECT_EQ(FSource.FirstDibSizeTold, 40 + 4 * 256 + 100) << "told the first frame's DIB size";
   ASSERT_EQ(s.Queries.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(s.Queries[i].Answer, 1) << i;
-    EXPECT_EQ(s.Queries[i].Dib, blocks[i]) << i;
-    EXPECT_EQ(s.Queries[i].Left, i);
+    EXPECT_EQ(s.Queries[i].Dib, FSource.Frames[static_cast<size_t>(i)].Dib) << i;
+    EXPECT_EQ(s.Queries[i].Left, i) << i;
+    EXPECT_EQ(s.Queries[i].Setting3, 7 * (i + 1)) << i;
   }
-  // A frame's block is freed once a later frame was asked for: the library has read it.
-  EXPECT_FALSE(Alive(blocks[0]));
-  EXPECT_FALSE(Alive(blocks[1]));
-  EXPECT_TRUE(Alive(blocks[2]));
-  EXPECT_EQ(gif.Frame(0).Dib, 0u);
-  EXPECT_EQ(gif.Frame(2).Dib, blocks[2]);
-  EXPECT_EQ(gif.FrameCount(), 3) << "the records stay";
+  EXPECT_EQ(gif.FrameCount(), 1);
+  EXPECT_TRUE(Alive(held[0])) << "the frames held are left as they are";
+
+  Spy().Queries.clear();
+  Spy().Script = {{0, kGifRequestFrame}};
+  gif.EncodeToStream(&FStream);
+  ASSERT_EQ(Spy().Queries.size(), 1u);
+  EXPECT_EQ(Spy().Queries[0].Dib, held[0]) << "the next encoding is of the frames held again";
 }
 
-// Frames that end before the count: the queries past the last frame fail instead of waiting for
-// ever, no frame at all is no frames, and the count was for that one encoding only.
-TEST_F(Encoder, FramesEndingBeforeTheCountFailTheEncoding) {
+// A source with fewer frames than it announced ends the animation where they end; one without a
+// first frame has nothing to encode; a source that throws fails the encoding with its reason.
+TEST_F(SourceEncoder, TheSourceEndsOrFailsTheAnimation) {
   ILBMP2GIF gif(nullptr);
-  gif.ExpectFrames(5);
-  std::thread none([&] { gif.EncodeToStream(&FStream); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  gif.EndFrames();
-  none.join();
+  AddToSource(2);
+  FSource.Announced = 4;
+  FSource.RoomGiven = 5000;
+  Spy().Script = {{0, kGifRequestFrame}, {1, kGifRequestFrame}, {2, kGifRequestFrame}};
+  gif.EncodeToStream(&FStream, FSource);
+  ASSERT_EQ(Spy().Queries.size(), 3u);
+  EXPECT_EQ(Spy().LastFrame, 3) << "four frames were announced";
+  EXPECT_EQ(Spy().Queries[1].Answer, 1);
+  EXPECT_EQ(Spy().Queries[2].Answer, kGifAnswerEnd) << "the animation ends with the frame before";
+  EXPECT_EQ(Spy().Queries[2].Dib, kSpyLong) << "nothing written for a frame that is not there";
+  EXPECT_EQ(gif.Outcome(), TGifOutcome::Written);
+
+  TListSource empty;
+  empty.Announced = 3;
+  Spy().StreamCalls = 0;
+  gif.EncodeToStream(&FStream, empty);
   EXPECT_EQ(gif.Outcome(), TGifOutcome::NoFrames);
   EXPECT_EQ(Spy().StreamCalls, 0);
 
-  gif.ExpectFrames(3);
-  Spy().Script = {{0, kGifRequestFrame}, {1, kGifRequestFrame}, {2, kGifRequestFrame}};
-  const std::vector<HGLOBAL> blocks = AddFrames(gif, 1);
-  std::thread one([&] { gif.EncodeToStream(&FStream); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  gif.EndFrames();
-  one.join();
-  const TSpyState& s = Spy();
-  EXPECT_EQ(s.LastFrame, 2) << "three frames were announced";
-  ASSERT_EQ(s.Queries.size(), 3u);
-  EXPECT_EQ(s.Queries[0].Answer, 1);
-  EXPECT_EQ(s.Queries[0].Dib, blocks[0]);
-  EXPECT_EQ(s.Queries[1].Answer, kCallbackFailed);
-  EXPECT_EQ(s.Queries[2].Answer, kCallbackFailed);
-
-  Spy().Script = {{0, kGifRequestFrame}};
   Spy().Queries.clear();
-  gif.EncodeToStream(&FStream);
-  EXPECT_EQ(Spy().LastFrame, 0) << "the frame held, nothing more expected";
-  EXPECT_EQ(gif.Outcome(), TGifOutcome::Written);
-  EXPECT_THROW(gif.ExpectFrames(0), ERangeError);
-  EXPECT_THROW(gif.ExpectFrames(32769), ERangeError);
+  FSource.ThrowAt = 1;
+  Spy().Code = kGifErrorCallback;  // as the library stops at a negative answer
+  gif.EncodeToStream(&FStream, FSource);
+  ASSERT_EQ(Spy().Queries.size(), 3u);
+  EXPECT_EQ(Spy().Queries[1].Answer, kCallbackFailed);
+  EXPECT_EQ(gif.Outcome(), TGifOutcome::CallbackFailed);
+  EXPECT_EQ(gif.OutcomeText(), "answering the GIF library failed: the frame could not be made");
 }
 
-// Frames still to come cannot be measured beforehand: where the first frame's room times the
-// count passes 32 bits, the encoding gets the largest room at once and begins without waiting for
-// the last frame (frames held are measured one by one instead: see above).
-TEST_F(Encoder, FramesToComeGetTheLargestRoomWithoutWaitingForTheLast) {
+// The library's code stays readable after the encoding: a GIF too large for its room is told
+// apart from other failures.
+TEST_F(SourceEncoder, ARoomTooSmallIsToldApart) {
   ILBMP2GIF gif(nullptr);
-  gif.ExpectFrames(20);
+  AddToSource(1);
+  FSource.Announced = 1;
+  FSource.RoomGiven = 10;
   Spy().Script = {{0, kGifRequestFrame}};
-  bool threw = false;
-  std::thread encoding([&] {
-    try {
-      gif.EncodeToStream(&FStream);
-    } catch (...) {
-      threw = true;
-    }
-  });
-  TMyGifAnimation first;
-  first.Dib = MakeDibBlock(EightBit(0, 100000000u));  // a fifth more, times 20, is past 32 bits
-  gif.AddFrame(first);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the library is called by now
-  gif.EndFrames();
-  encoding.join();
-  EXPECT_FALSE(threw);
-  EXPECT_EQ(Spy().StreamCalls, 1);
-  EXPECT_EQ(Spy().Capacity, INT32_MAX);
-  EXPECT_EQ(Spy().LastFrame, 19);
-  ASSERT_EQ(Spy().Queries.size(), 1u);
-  EXPECT_EQ(Spy().Queries[0].Dib, first.Dib);
+  Spy().Code = kGifErrorCapacity;
+  gif.EncodeToStream(&FStream, FSource);
+  EXPECT_EQ(gif.Outcome(), TGifOutcome::LibraryFailed);
+  EXPECT_EQ(gif.LibraryCode(), kGifErrorCapacity);
+  EXPECT_EQ(gif.OutcomeText(), "the GIF library stopped with code -3 (the GIF did not fit the buffer)");
 }
 
 }  // namespace

@@ -18,12 +18,14 @@ TEST(RecordOptions, DefaultsAreTheWindowsPictureAndOneTurn) {
   EXPECT_TRUE(p.Options->Keys.empty());
   EXPECT_FALSE(p.Options->Quiet);
   EXPECT_FALSE(p.Options->Optimize) << "the greedy coder unless asked";
+  EXPECT_FALSE(p.Options->EveryTick) << "one frame per change unless asked";
 }
 
 TEST(RecordOptions, EveryOptionIsRead) {
   const TParsedOptions p =
       ParseRecordOptions({"-o", "out.gif", "--frames=12", "--size", "320x200", "--keys", "mm c", "--at", "5:rr",
-                          "--at=5: ", "--keys=x", "--dump-frames", "frames", "--trace", "t.txt", "-q", "-O"});
+                          "--at=5: ", "--keys=x", "--dump-frames", "frames", "--trace", "t.txt", "-q", "-O",
+                          "--every-tick"});
   ASSERT_TRUE(p.Options) << p.Error;
   const TRecordOptions& o = *p.Options;
   EXPECT_EQ(o.Output, "out.gif");
@@ -36,6 +38,7 @@ TEST(RecordOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.TraceFile, "t.txt");
   EXPECT_TRUE(o.Quiet);
   EXPECT_TRUE(o.Optimize);
+  EXPECT_TRUE(o.EveryTick);
   EXPECT_TRUE(ParseRecordOptions({"--optimize"}).Options->Optimize);
 }
 
@@ -84,6 +87,7 @@ TEST(RecordOptions, WrongArgumentsAreRefusedWithAOneLineMessage) {
       {{"--at", "x:m"}, "FRAME:KEYS"},
       {{"--at", "32768:m"}, "FRAME:KEYS"},
       {{"--quiet=yes"}, "takes no value"},
+      {{"--every-tick=1"}, "takes no value"},
       {{"--optimize=2"}, "option '--optimize' takes no value"},
       {{"--dump-frames", ""}, "empty"},
       {{"--trace="}, "empty"},

@@ -97,6 +97,31 @@ im = Image.open('one.gif'); assert im.size == (200, 150) and getattr(im, 'n_fram
 "$RECORD" --quiet --frames 6 --at "2: " -o paused.gif --dump-frames paused
 cmp paused/frame-00002.ppm paused/frame-00005.ppm || fail "a paused animation changed"
 cmp -s paused/frame-00000.ppm paused/frame-00001.ppm && fail "the animation did not move before the pause"
+# A pause makes one frame that stays as long; --every-tick makes a frame a tick. Either way a viewer
+# shows the same pictures for the same times.
+"$RECORD" --quiet --frames 6 --at "2: " --every-tick -o every-tick.gif
+"$PYTHON" - paused.gif every-tick.gif <<'PY' || fail "a frame per change and a frame per tick show differently"
+import sys
+from PIL import Image
+
+def shown(path):
+    runs, frames = [], 0
+    with Image.open(path) as im:
+        for k in range(im.n_frames):
+            im.seek(k)
+            picture = im.convert("RGB").tobytes()
+            frames += 1
+            if runs and runs[-1][0] == picture:
+                runs[-1][1] += im.info["duration"]
+            else:
+                runs.append([picture, im.info["duration"]])
+    return frames, runs
+
+(merged, a), (ticks, b) = shown(sys.argv[1]), shown(sys.argv[2])
+assert (merged, ticks) == (2, 6), (merged, ticks)
+assert [t for _, t in a] == [70, 350], [t for _, t in a]
+assert a == b
+PY
 
 # Wrong arguments: one line on stderr, status 2, no output file.
 refuse() {

@@ -64,16 +64,32 @@ TColor ToColor(QRgb color) { return RGB(qRed(color), qGreen(color), qBlue(color)
 
 }  // namespace
 
-TGifRecorder::TGifRecorder(int32_t width, int32_t height, uint16_t delay)
-    : FWidth(width), FHeight(height), FDelay(delay) {
-  if (width < 1 || height < 1 || width > 65535 || height > 65535) throw ERangeError();
+TGifRecorder::TGifRecorder(int32_t width, int32_t height, uint16_t delay, int32_t room)
+    : FWidth(width), FHeight(height), FDelay(delay), FFrames(room) {
+  if (width < 1 || height < 1 || width > 65535 || height > 65535 || room < 0) throw ERangeError();
   FGif.SetSameLook(true);
 }
 
 TGifRecorder::~TGifRecorder() {
   if (!FEncoder.joinable()) return;
-  FGif.EndFrames();  // an encoding still waiting for pictures fails at once
+  FFrames.Fail("the recording was abandoned");  // an encoding still waiting for pictures fails at once
   FEncoder.join();
+}
+
+void TGifRecorder::SetFramePerPicture(bool on) {
+  if (FPictures != 0) throw Exception("the pictures have begun already");
+  FFramePerPicture = on;
+}
+
+const TMyGifAnimation& TGifRecorder::Frame(int32_t index) const {
+  if (FPending && index == FFrames.Count()) return *FPending;
+  return FFrames.Record(index);
+}
+
+void TGifRecorder::PassPending() {
+  if (!FPending) return;
+  FFrames.Add(*FPending, std::move(FPendingBlock));
+  FPending.reset();
 }
 
 uint8_t TGifRecorder::NewIndexOf(QRgb color) {
@@ -126,15 +142,20 @@ HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height) const {
 
 void TGifRecorder::AddPicture(const QImage& source) {
   if (source.width() != FWidth || source.height() != FHeight) throw ERangeError();
-  if (FGif.FrameCount() >= 32768) throw EListError(FGif.FrameCount());
+  if (FPictures >= FFrames.FramesAnnounced()) throw EListError(FPictures);
   const QImage picture =
       source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
-  const bool first = FGif.FrameCount() == 0;
+  const bool first = FPictures == 0;
   if (first) FPrevious.assign(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 0);
 
   QRect rect = first ? QRect(0, 0, FWidth, FHeight) : ChangedRect(FPrevious, picture);
-  // An unchanged picture still takes its tick: one transparent pixel.
   const bool unchanged = rect.isEmpty();
+  if (unchanged && !FFramePerPicture && FPending && FPending->Setting3 <= 65535 - FDelay) {
+    FPending->Setting3 = static_cast<uint16_t>(FPending->Setting3 + FDelay);  // the frame shown stays longer
+    ++FPictures;
+    return;
+  }
+  // An unchanged picture that takes a frame of its own: one transparent pixel.
   if (unchanged) rect = QRect(0, 0, 1, 1);
 
   // The rectangle's colour indices; after the first frame a pixel the viewer already shows is
@@ -170,7 +191,7 @@ void TGifRecorder::AddPicture(const QImage& source) {
   const auto transparent = static_cast<uint8_t>(FColors.size());
 
   TMyGifAnimation frame;
-  frame.Name = "Frame " + std::to_string(FGif.FrameCount() + 1);
+  frame.Name = "Frame " + std::to_string(FrameCount() + 1);
   frame.Width = static_cast<uint16_t>(rect.width());
   frame.Height = static_cast<uint16_t>(rect.height());
   frame.FrameWidth = frame.Width;
@@ -186,14 +207,13 @@ void TGifRecorder::AddPicture(const QImage& source) {
   frame.Setting2 = 4;
   frame.Setting3 = FDelay;
   frame.Setting4 = 0;  // repeat for ever
-  frame.Dib = MakeDib(rect.width(), rect.height());
+  TGlobalBlock block(MakeDib(rect.width(), rect.height()));
+  frame.Dib = block.Handle();
+  PassPending();
   FListBytes += static_cast<int64_t>(GlobalSize(frame.Dib));
-  try {
-    FGif.AddFrame(frame);
-  } catch (...) {
-    GlobalFree(frame.Dib);
-    throw;
-  }
+  FPending = frame;
+  FPendingBlock = std::move(block);
+  ++FPictures;
 
   for (int32_t y = rect.y(); y < rect.y() + rect.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
@@ -203,19 +223,28 @@ void TGifRecorder::AddPicture(const QImage& source) {
 }
 
 std::string TGifRecorder::EncodeTo(TMemoryStream& stream, const TILProgress& progress) {
+  if (FBegun) return "the pictures were encoded already";  // their blocks are freed as they are read
+  if (FPictures == 0) return "the GIF could not be made: there was no picture to encode";
+  FBegun = true;
+  FFrames.Announce(FPictures);
+  PassPending();
+  FFrames.End();
   FGif.SetOnProgress(progress);
-  FGif.EncodeToStream(&stream);
+  FGif.EncodeToStream(&stream, FFrames);
   FGif.SetOnProgress({});
   if (FGif.Outcome() != TGifOutcome::Written) return "the GIF could not be made: " + FGif.OutcomeText();
   return "";
 }
 
-void TGifRecorder::StartEncoding(int32_t frames, const TILProgress& progress) {
-  if (FEncoder.joinable() || FGif.FrameCount() != 0) throw Exception("the encoding has begun already");
-  FGif.ExpectFrames(frames);
+void TGifRecorder::StartEncoding(int32_t pictures, const TILProgress& progress) {
+  if (FBegun || FPictures != 0) throw Exception("the encoding has begun already");
+  FFrames.Announce(pictures);
+  FBegun = true;
   FEncoder = std::thread([this, progress] {
     try {
-      FEncodeFailure = EncodeTo(FEncoded, progress);
+      FGif.SetOnProgress(progress);
+      FGif.EncodeToStream(&FEncoded, FFrames);
+      if (FGif.Outcome() != TGifOutcome::Written) FEncodeFailure = "the GIF could not be made: " + FGif.OutcomeText();
     } catch (const std::exception& e) {
       FEncodeFailure = std::string("the GIF could not be made: ") + e.what();
     }
@@ -225,7 +254,12 @@ void TGifRecorder::StartEncoding(int32_t frames, const TILProgress& progress) {
 
 std::string TGifRecorder::FinishTo(const std::string& fileName) {
   if (!FEncoder.joinable()) return "no encoding was begun";
-  FGif.EndFrames();
+  if (FPictures < FFrames.FramesAnnounced()) {
+    FFrames.Fail(std::to_string(FPictures) + " of " + std::to_string(FFrames.FramesAnnounced()) + " pictures came");
+  } else {
+    PassPending();
+    FFrames.End();
+  }
   FEncoder.join();
   if (!FEncodeFailure.empty()) return FEncodeFailure;
   try {

@@ -72,6 +72,10 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
       options.Optimize = true;
       continue;
     }
+    if (name == "--every-tick") {
+      options.EveryTick = true;
+      continue;
+    }
     if (!takesValue) {
       if (name.rfind("-", 0) == 0 && name.size() > 1) return fail("unknown option " + Quoted(name));
       return fail("unexpected argument " + Quoted(name) + " (the output file goes after -o)");
@@ -119,11 +123,12 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
 
 std::string RecordUsage(const std::string& program) {
   return "Usage: " + program + R"( [OPTION]...
-Renders the spinning figure without a window and writes it as an animated GIF,
-one frame per tick of the program (72 ms), looping for ever.
+Renders the spinning figure without a window, one picture per tick of the
+program (72 ms), and writes it as an animated GIF looping for ever: one frame
+per change of the picture, shown for as long as the picture stays.
 
   -o, --output FILE      the GIF to write (default: whirlix.gif)
-  -n, --frames N         frames to render, 1 to 32768 (default: 350, one full turn
+  -n, --frames N         ticks to render, 1 to 32768 (default: 350, one full turn
                          of the spin); 1 writes a single picture
       --size WxH         the picture's size in pixels (default: 403x403, the
                          window's); one number gives a square
@@ -131,12 +136,13 @@ one frame per tick of the program (72 ms), looping for ever.
                          frame, e.g. --keys "mm c rrr"; a space pauses or resumes
       --at N:TEXT        characters typed before frame N (0 is the first frame);
                          may be given many times
-      --dump-frames DIR  also write every frame as DIR/frame-00000.ppm, ...
-      --trace FILE       write one line per frame: its number, the spin angle in
+      --dump-frames DIR  also write every tick's picture as DIR/frame-00000.ppm, ...
+      --trace FILE       write one line per tick: its number, the spin angle in
                          degrees and the screen point x,y of every vertex drawn
   -O, --optimize         a smaller GIF, about 2% below the default, found by trying
                          shorter LZW strings where they let later ones grow; the
                          same pictures, many times the encoding time
+      --every-tick       a frame for every tick, also while the picture stays
   -q, --quiet            no progress bar (it shows only on a terminal anyway)
   -h, --help             this text
       --version          the version
@@ -148,7 +154,7 @@ Commands:
   R r G g B b W w        the red, green, blue or white weight up or down
   x y z                  that axis turns at full or at one-third speed
   0                      weights and speeds back to the start
-  space                  pause or resume; a paused frame repeats the picture
+  space                  pause or resume; while paused the picture stays
 Other characters do nothing.
 
 Exit status:

@@ -21,6 +21,7 @@ struct TRecordOptions {
   std::string DumpFolder;  // empty: no frames dumped
   std::string TraceFile;   // empty: no trace
   bool Optimize = false;  // the smallest GIF the coder can find, at many times the time
+  bool EveryTick = false;  // a frame for every tick, also while the picture stays
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

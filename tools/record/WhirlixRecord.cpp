@@ -1,5 +1,6 @@
-// whirlix-record: the spinning figure rendered without a window into an animated GIF, one frame
-// per tick of the program, through the program's own GIF component and library. The same
+// whirlix-record: the spinning figure rendered without a window into an animated GIF, one picture
+// per tick of the program and one frame per change of it, through the program's own GIF component
+// and library. The same
 // arguments give the same bytes: the engine's random source starts from the same state each run.
 #include "FigureImage.h"
 #include "GifRecorder.h"
@@ -13,7 +14,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -128,8 +131,9 @@ bool WritePpm(const QImage& picture, const std::string& fileName) {
   return std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
 }
 
-int Record(const TRecordOptions& options) {
-  TProgressBar bar(!options.Quiet && ::isatty(STDERR_FILENO) == 1);
+// One recording, whose GIF is given `room` bytes. "" when it was written; else why not, and
+// moreRoom says whether the GIF failed only for want of room.
+std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgressBar& bar, bool& moreRoom) {
   TFigureImage figure(options.Width, options.Height);
   TTetra& engine = figure.Engine();
   engine.Timer()->SetEnabled(true);  // running, as the program starts; it never ticks by itself here
@@ -137,7 +141,7 @@ int Record(const TRecordOptions& options) {
   std::unique_ptr<FILE, int (*)(FILE*)> trace(nullptr, std::fclose);
   if (!options.TraceFile.empty()) {
     trace.reset(std::fopen(options.TraceFile.c_str(), "w"));
-    if (!trace) return Fail(1, "cannot write '" + options.TraceFile + "': " + std::strerror(errno));
+    if (!trace) return "cannot write '" + options.TraceFile + "': " + std::strerror(errno);
   }
   std::string points;
   figure.OnLabel = [&points](int32_t x, int32_t y) {
@@ -147,42 +151,60 @@ int Record(const TRecordOptions& options) {
   // The frames are encoded on a thread of their own while the next are rendered; the bar follows
   // the encoding, the only thread that shows it until the recorder is done.
   std::string failure;
-  {
-    THeapOnHugePages heap;
-    TGifRecorder recorder(options.Width, options.Height, kTickDelay);
-    recorder.SetOptimize(options.Optimize);
-    recorder.StartEncoding(options.Frames, [&bar](TObject*, int32_t percent) { bar.Show("Recording", percent, 100); });
-    try {
-      // An encoding that ended before its frames came has failed: no use rendering the rest.
-      for (int32_t n = 0; n < options.Frames && failure.empty() && !recorder.EncodingEnded(); ++n) {
-        if (const auto keys = options.Keys.find(n); keys != options.Keys.end())
-          for (const char c : keys->second) engine.KeyCommand(c);
-        // A paused animation shows the same picture on every tick; paused from the start, the
-        // picture stays as the window first shows it, with nothing drawn yet.
-        if (engine.Timer()->Enabled()) {
-          points.clear();
-          figure.DrawFrame();
-        }
-        const QImage& picture = figure.Picture();
-        recorder.AddPicture(picture);
-        heap.Follow();
-        if (!options.DumpFolder.empty()) {
-          char name[32];
-          std::snprintf(name, sizeof name, "/frame-%05d.ppm", n);
-          if (!WritePpm(picture, options.DumpFolder + name))
-            failure = "cannot write '" + options.DumpFolder + name + "': " + std::strerror(errno);
-        }
-        if (trace) std::fprintf(trace.get(), "%d %#.21Lg%s\n", n, engine.Angle(), points.c_str());
+  THeapOnHugePages heap;
+  TGifRecorder recorder(options.Width, options.Height, kTickDelay, room);
+  recorder.SetOptimize(options.Optimize);
+  recorder.SetFramePerPicture(options.EveryTick);
+  recorder.StartEncoding(options.Frames, [&bar](TObject*, int32_t percent) { bar.Show("Recording", percent, 100); });
+  try {
+    // An encoding that ended before its frames came has failed: no use rendering the rest.
+    for (int32_t n = 0; n < options.Frames && failure.empty() && !recorder.EncodingEnded(); ++n) {
+      if (const auto keys = options.Keys.find(n); keys != options.Keys.end())
+        for (const char c : keys->second) engine.KeyCommand(c);
+      // A paused animation shows the same picture on every tick; paused from the start, the
+      // picture stays as the window first shows it, with nothing drawn yet.
+      if (engine.Timer()->Enabled()) {
+        points.clear();
+        figure.DrawFrame();
       }
-      if (failure.empty() && trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()) != 0))
-        failure = "cannot write '" + options.TraceFile + "'";
-      if (failure.empty()) failure = recorder.FinishTo(options.Output);
-    } catch (const std::exception& e) {
-      failure = e.what();
+      const QImage& picture = figure.Picture();
+      recorder.AddPicture(picture);
+      heap.Follow();
+      if (!options.DumpFolder.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%05d.ppm", n);
+        if (!WritePpm(picture, options.DumpFolder + name))
+          failure = "cannot write '" + options.DumpFolder + name + "': " + std::strerror(errno);
+      }
+      if (trace) std::fprintf(trace.get(), "%d %#.21Lg%s\n", n, engine.Angle(), points.c_str());
     }
-  }  // an encoding left waiting for frames ends with the recorder
+    if (failure.empty() && trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()) != 0))
+      failure = "cannot write '" + options.TraceFile + "'";
+    if (failure.empty()) {
+      failure = recorder.FinishTo(options.Output);
+      moreRoom = recorder.NeededMoreRoom();
+    }
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  return failure;  // an encoding left waiting for frames ends with the recorder
+}
+
+int Record(const TRecordOptions& options) {
+  TProgressBar bar(!options.Quiet && ::isatty(STDERR_FILENO) == 1);
+  // The GIF is written into memory set aside before the encoding begins (TGifRecorder::kFirstRoom).
+  // A GIF that does not fit is recorded again with twice the room, up to the most the library can
+  // be given.
+  for (int64_t room = TGifRecorder::kFirstRoom;; room = std::min<int64_t>(2 * room, INT32_MAX)) {
+    bool moreRoom = false;
+    const std::string failure = RecordWithRoom(options, static_cast<int32_t>(room), bar, moreRoom);
+    if (failure.empty()) break;
+    if (!moreRoom || room == INT32_MAX) {
+      bar.Done();
+      return Fail(1, failure);
+    }
+  }
   bar.Done();
-  if (!failure.empty()) return Fail(1, failure);
   return 0;
 }
 
