@@ -1,6 +1,7 @@
 #include "FrameCoding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #if defined(__linux__)
@@ -10,11 +11,25 @@
 namespace {
 
 // The fewest bits a code of the frame's data may start from: those of its highest pixel value, at
-// least 2. A frame that uses only the first colours of a larger table codes with shorter codes.
-int BitsFor(const std::vector<uint8_t>& pixels) {
-  const uint8_t highest = pixels.empty() ? 0 : *std::max_element(pixels.begin(), pixels.end());
+// least 2 and at most the table's (every pixel indexes the table). A frame that uses only the first
+// colours of a larger table codes with shorter codes.
+int BitsFor(const std::vector<uint8_t>& pixels, int tableBits) {
+  if (tableBits <= 2) return 2;
+  // Eight pixels a step, until one of them needs the table's every bit.
+  const uint64_t topBit = 0x0101010101010101ull << (tableBits - 1);
+  uint64_t eight = 0;
+  size_t i = 0;
+  for (; i + 8 <= pixels.size() && (eight & topBit) == 0; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, pixels.data() + i, sizeof word);
+    eight |= word;
+  }
+  if ((eight & topBit) != 0) return tableBits;
+  unsigned any = 0;  // every bit set in some pixel: its highest is the highest value's
+  for (int k = 0; k < 8; ++k) any |= static_cast<unsigned>(eight >> (8 * k)) & 0xFFu;
+  for (; i < pixels.size(); ++i) any |= pixels[i];
   int bits = 2;
-  while ((1 << bits) <= highest) ++bits;
+  while ((1u << bits) <= any) ++bits;
   return bits;
 }
 
@@ -30,20 +45,20 @@ void TFrameCoder::Code(TCodingJob& job) {
   job.Coded.clear();
   const std::vector<uint8_t>* chosen = &job.Given;
   if (!job.HasResolved) {
-    Greedy(BitsFor(job.Given)).Code(job.Given.data(), job.Given.size(), job.Coded);
+    Greedy(BitsFor(job.Given, job.Table.Bits)).Code(job.Given.data(), job.Given.size(), job.Coded);
   } else {
     // The resolved pixels are mostly the shorter; the given ones are coded second, and given up as
     // soon as they are longer. On a tie they are kept.
     chosen = &job.Resolved;
-    Greedy(BitsFor(job.Resolved)).Code(job.Resolved.data(), job.Resolved.size(), job.Coded);
+    Greedy(BitsFor(job.Resolved, job.Table.Bits)).Code(job.Resolved.data(), job.Resolved.size(), job.Coded);
     FTrial.clear();
-    if (Greedy(BitsFor(job.Given)).Code(job.Given.data(), job.Given.size(), FTrial, job.Coded.size())) {
+    if (Greedy(BitsFor(job.Given, job.Table.Bits)).Code(job.Given.data(), job.Given.size(), FTrial, job.Coded.size())) {
       job.Coded.swap(FTrial);
       chosen = &job.Given;
     }
   }
   if (!FOptimize) return;
-  const int bits = BitsFor(*chosen);
+  const int bits = BitsFor(*chosen, job.Table.Bits);
   std::unique_ptr<TLzwOptimizer>& optimizer = FOptimizer[bits];
   if (!optimizer) optimizer = std::make_unique<TLzwOptimizer>(bits);
   // Only a strictly shorter parse replaces the greedy one.
