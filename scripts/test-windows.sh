@@ -40,7 +40,7 @@ echo "== Windows x86-64, under Wine"
 ctest --test-dir build-win64 --output-on-failure
 
 echo "== The GIF library's i686 and x86-64 DLLs, read"
-tests/windows/dll_exports_static.sh build-win32/bin/hrefgf32.dll build-win64/bin/hrefgf32.dll
+tests/e2e/windows/dll_exports_static.sh build-win32/bin/hrefgf32.dll build-win64/bin/hrefgf32.dll
 
 echo "== The i686 installer and zip, made and read"
-tests/windows/packages_i686_static.sh build-win32
+tests/e2e/windows/packages_i686_static.sh build-win32

@@ -1,5 +1,5 @@
 # The soak itself, shared by the Linux program's (tests/e2e/soak.sh) and the Windows program's
-# (tests/windows/soak.sh): for the given time, in a scratch current folder, it sends as fast as
+# (tests/e2e/windows/soak.sh): for the given time, in a scratch current folder, it sends as fast as
 # the program takes them bursts of characters, "*" snapshots, left clicks on the figure, right
 # clicks (whose help box it closes again), window resizes and, where the platform has them,
 # minimise and restore. It fails when the program dies, when any box other than the help appears,

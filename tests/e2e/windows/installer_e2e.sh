@@ -9,7 +9,7 @@
 #   installer_e2e.sh BUILD_FOLDER    (build-win64)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/xvfb.sh"
+. "$here/../xvfb.sh"
 . "$here/wine_whirlix.sh"
 BUILD=$(cd "${1:?usage: installer_e2e.sh path/to/build-win64}" && pwd)
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix to install into}"

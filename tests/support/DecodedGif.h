@@ -1,6 +1,6 @@
 // For the tests: a GIF as a viewer would need it (screen, frames with their places, timing and
 // pixels, loop count, comments), whichever decoder read it: giflib (GifDecode.h) on Linux, our own
-// reader (windows/GifBytes.h) on Windows. Plain values only, so that one test source serves both.
+// reader (GifBytes.h) on Windows. Plain values only, so that one test source serves both.
 #pragma once
 
 #include <cstddef>

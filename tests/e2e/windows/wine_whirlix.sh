@@ -1,6 +1,6 @@
 # Sourced by the tests that run whirlix.exe under Wine on a virtual display, after
 # tests/e2e/xvfb.sh (WORK, PIDS, fail, start_xvfb, message_boxes). Needs WINEPREFIX set.
-WINE_RUN="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/wine-run.sh"
+WINE_RUN="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/scripts/wine-run.sh"
 
 # use_display: the display of the whole Windows test run (WHIRLIX_WINE_DISPLAY, which
 # scripts/test-windows.sh sets), or else a virtual display of this test's own.

@@ -5,7 +5,7 @@
 // control (disposal, delay, waiting for the user, transparency), the loop block and the comments.
 #pragma once
 
-#include "../DecodedGif.h"
+#include "DecodedGif.h"
 
 #include <algorithm>
 #include <cstddef>

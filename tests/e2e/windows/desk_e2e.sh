@@ -9,10 +9,10 @@
 #   desk_e2e.sh BIN_FOLDER    (the build's bin/: whirlix.exe, hrefgf32.dll, docs/, DeskHelper.exe)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/xvfb.sh"
+. "$here/../xvfb.sh"
 . "$here/wine_whirlix.sh"
 BIN=$(cd "${1:?usage: desk_e2e.sh path/to/build-win64/bin}" && pwd)
-ICON="$here/../../packaging/windows/whirlix.ico"
+ICON="$here/../../../packaging/windows/whirlix.ico"
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 
 need_tools Xvfb xdotool xprop import /usr/bin/python3

@@ -2,7 +2,7 @@
 # The GIF library's Windows builds checked by reading them, as no 32-bit code runs on these
 # machines: each DLL's machine type, its export table (the plain names the program looks up, and
 # no others), and for i686 that each entry point removes its own arguments on return (__stdcall).
-#   tests/windows/dll_exports_static.sh I686_DLL X86_64_DLL
+#   tests/e2e/windows/dll_exports_static.sh I686_DLL X86_64_DLL
 #
 # The bytes an i686 entry point removes: every argument takes one 32-bit stack slot, the 16-bit
 # ones (lastFrame, background, bitsPerPixel) included, as the i386 calling conventions widen them:

@@ -9,7 +9,7 @@
 #   whirlix_e2e.sh BIN_FOLDER    (the build's bin/: whirlix.exe, hrefgf32.dll, docs/, planted/)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/xvfb.sh"
+. "$here/../xvfb.sh"
 . "$here/wine_whirlix.sh"
 BIN=${1:?usage: whirlix_e2e.sh path/to/build-win64/bin}
 
@@ -38,7 +38,7 @@ done
 
 click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click "$3"; }
 
-analyse() { /usr/bin/python3 "$here/../e2e/pictures.py" "$@"; }
+analyse() { /usr/bin/python3 "$here/../pictures.py" "$@"; }
 
 # 1. The figure: black edges and the coloured labels of the first tetrahedron.
 wait_for_figure

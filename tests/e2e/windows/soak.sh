@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # A soak of whirlix.exe under 64-bit Wine on a virtual X display, the Windows counterpart of
 # tests/e2e/soak.sh; the Windows tests run it for one minute, longer runs are made by hand:
-#   tests/windows/soak.sh MINUTES [BIN_FOLDER]     (BIN_FOLDER: build-win64/bin by default)
+#   tests/e2e/windows/soak.sh MINUTES [BIN_FOLDER]     (BIN_FOLDER: build-win64/bin by default)
 # It copies whirlix.exe, hrefgf32.dll and docs/ out of BIN_FOLDER and makes a fresh Wine prefix of
 # its own; what it sends and when it fails: tests/e2e/soak_lib.sh, with minimising and restoring
 # the window too. The memory watched is the program's private memory.
 # Settings from the environment: SOAK_WARMUP (seconds, 60), SOAK_MARGIN_MB (8), SOAK_SEED.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/xvfb.sh"  # WORK, PIDS, cleanup, fail, need_tools, start_xvfb, message_boxes
+. "$here/../xvfb.sh"  # WORK, PIDS, cleanup, fail, need_tools, start_xvfb, message_boxes
 
 MINUTES=${1:?usage: soak.sh MINUTES [BIN_FOLDER]}
-BIN=${2:-$here/../../build-win64/bin}
+BIN=${2:-$here/../../../build-win64/bin}
 for item in whirlix.exe hrefgf32.dll docs; do
   [ -e "$BIN/$item" ] || fail "no $item in $BIN (build the Windows program first)"
 done
@@ -127,7 +127,7 @@ minimise() {
   EVENTS=$((EVENTS + 2)); MINIMISED=$((MINIMISED + 1))
 }
 
-. "$here/../e2e/soak_lib.sh"
+. "$here/../soak_lib.sh"
 set_wm_state 1
 echo "soak: Wine prefix made in ${PREFIX_TIME} s"
 run_soak
