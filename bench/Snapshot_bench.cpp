@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
   const std::string writeGif = "--write-gif=";
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], writeGif.c_str(), writeGif.size()) == 0) {
-      const std::string failure = WriteGifSnapshot(Picture(), argv[i] + writeGif.size());
+      const std::string failure = WriteGifSnapshot(TBitmap(Picture()), argv[i] + writeGif.size());
       if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
       return failure.empty() ? 0 : 1;
     }

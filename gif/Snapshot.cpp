@@ -38,11 +38,7 @@ std::string WhyItFailed(const ILBMP2GIF& gif) {
 
 }  // namespace
 
-#ifdef _WIN32
-std::string WriteGifSnapshot(HBITMAP picture, const std::string& fileName) {
-#else
-std::string WriteGifSnapshot(const QImage& picture, const std::string& fileName) {
-#endif
+std::string WriteGifSnapshot(const TBitmap& picture, const std::string& fileName) {
   // Freed in the reverse order: the stream, the bitmap, then the component.
   ILBMP2GIF gif(nullptr);
   TBitmap bitmap;

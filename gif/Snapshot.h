@@ -3,11 +3,7 @@
 // caller is told why in words fit for the user.
 #pragma once
 
-#ifdef _WIN32
-#include "WinTypes.h"
-#else
-#include <QImage>
-#endif
+#include "Bitmap.h"
 
 #include <string>
 
@@ -15,10 +11,5 @@
 // interlace, no comment) and saves it as fileName. Gives "" when the file was written, and also
 // when the picture was empty, for which "Invalid Bitmap" has been shown already; otherwise the
 // message to show, which says that the snapshot failed, why, and that the file was not changed.
-#ifdef _WIN32
-// The picture is the window's drawing surface, a 32-bit top-down DIB section; it is copied, and
-// stays the caller's.
-std::string WriteGifSnapshot(HBITMAP picture, const std::string& fileName);
-#else
-std::string WriteGifSnapshot(const QImage& picture, const std::string& fileName);
-#endif
+// The picture (the drawing surface's, for one) is copied, and stays the caller's.
+std::string WriteGifSnapshot(const TBitmap& picture, const std::string& fileName);

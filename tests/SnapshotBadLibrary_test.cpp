@@ -57,27 +57,27 @@ private:
 TEST_F(BrokenLibrary, OldFileStaysByteForByte) {
   const QByteArray old("GIF89a previous snapshot\0\xff;", 27);
   FFolder.Write("test.gif", old);
-  EXPECT_EQ(WriteGifSnapshot(FigurePicture(), "test.gif"), kFailure);
+  EXPECT_EQ(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), kFailure);
   EXPECT_EQ(FFolder.Read("test.gif"), old);
   EXPECT_EQ(Entries(), QStringList{"test.gif"}) << "nothing left beside it";
 }
 
 TEST_F(BrokenLibrary, NoFileIsMadeWhereThereWasNone) {
-  EXPECT_EQ(WriteGifSnapshot(FigurePicture(), "test.gif"), kFailure);
+  EXPECT_EQ(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), kFailure);
   EXPECT_EQ(Entries(), QStringList{});
 }
 
 TEST_F(BrokenLibrary, GoodLibraryPlantedInTheCurrentFolderDoesNotStandIn) {
   ASSERT_TRUE(FFolder.CopyIn(PLANTED_LIBRARY, "hrefgf32.dll"));
   FFolder.Write("test.gif", "previous snapshot");
-  EXPECT_EQ(WriteGifSnapshot(FigurePicture(), "test.gif"), kFailure);
+  EXPECT_EQ(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), kFailure);
   EXPECT_FALSE(FFolder.Exists("planted-library-ran"));
   EXPECT_EQ(FFolder.Read("test.gif"), QByteArray("previous snapshot"));
 }
 
 TEST_F(BrokenLibrary, EverySnapshotFailsAlike) {
   // A broken load must not leave state behind that changes the next attempt.
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(WriteGifSnapshot(FigurePicture(), "test.gif"), kFailure) << "attempt " << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), kFailure) << "attempt " << i;
   EXPECT_FALSE(FFolder.Exists("test.gif"));
 }
 

@@ -282,7 +282,7 @@ TEST_P(HostileFolder, SnapshotFailsWithTheReasonAndChangesNothing) {
   ASSERT_FALSE(HasFatalFailure());
   const auto before = FolderState();
 
-  const std::string message = WriteGifSnapshot(FigurePicture(), "test.gif");
+  const std::string message = WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif");
   surroundings.Disarm();
 
   EXPECT_EQ(message, "The GIF snapshot failed: Cannot create file \"test.gif\". " + c.Reason +
@@ -299,9 +299,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileFolder, testing::ValuesIn(kCases),
 TEST_F(HostileFolder, AfterAFullDiskIsClearedTheNextSnapshotIsWritten) {
   TSurroundings surroundings;
   if (std::string why = FullDisk(surroundings, true); !why.empty()) GTEST_SKIP() << why;
-  ASSERT_NE(WriteGifSnapshot(FigurePicture(), "test.gif"), "");
+  ASSERT_NE(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), "");
   ASSERT_TRUE(QFile::remove("filler"));
-  EXPECT_EQ(WriteGifSnapshot(FigurePicture(), "test.gif"), "");
+  EXPECT_EQ(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), "");
   QFile file("test.gif");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();

@@ -33,7 +33,7 @@ TEST_F(MissingLibrary, OldFileStaysAndTheReasonIsGiven) {
   FFolder.Write("test.gif", "previous snapshot");
   const int32_t modules = LoadedModules();
   const int32_t blocks = LiveGlobalBlocks();
-  const std::string message = WriteGifSnapshot(FigurePicture(), "test.gif");
+  const std::string message = WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif");
   EXPECT_EQ(message,
             "The GIF snapshot failed: the GIF library \"hrefgf32.dll\" could not be loaded from the program's "
             "folder.\n\"test.gif\" was not changed.");
@@ -44,14 +44,14 @@ TEST_F(MissingLibrary, OldFileStaysAndTheReasonIsGiven) {
 }
 
 TEST_F(MissingLibrary, NoFileIsMadeWhereThereWasNone) {
-  EXPECT_NE(WriteGifSnapshot(FigurePicture(), "test.gif"), "");
+  EXPECT_NE(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), "");
   EXPECT_FALSE(FFolder.Exists("test.gif"));
   EXPECT_EQ(QDir(FFolder.Path(".")).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST_F(MissingLibrary, PlantedLibraryDoesNotStandInForTheMissingOne) {
   ASSERT_TRUE(FFolder.CopyIn(PLANTED_LIBRARY, "hrefgf32.dll"));
-  EXPECT_NE(WriteGifSnapshot(FigurePicture(), "test.gif"), "");
+  EXPECT_NE(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), "");
   EXPECT_FALSE(FFolder.Exists("planted-library-ran"));
   EXPECT_FALSE(FFolder.Exists("test.gif"));
 }

@@ -57,7 +57,7 @@ TEST_F(SnapshotTest, FileDecodesToThePicturePixelForPixel) {
     for (int x = 0; x < 403; ++x) colours.insert(picture.pixel(x, y) & 0xFFFFFF);
   ASSERT_GT(colours.size(), 5u) << "the figure is drawn";
 
-  EXPECT_EQ(WriteGifSnapshot(picture, "test.gif"), "");
+  EXPECT_EQ(WriteGifSnapshot(TBitmap(picture), "test.gif"), "");
   EXPECT_TRUE(FMessages.empty());
   const std::vector<uint8_t> file = Bytes(FFolder.Read("test.gif"));
 
@@ -93,7 +93,7 @@ TEST_F(SnapshotTest, FileDecodesToThePicturePixelForPixel) {
 
 // Other programs read it too, each strict in its own way; those not installed are left out.
 TEST_F(SnapshotTest, OtherToolsReadTheFile) {
-  ASSERT_EQ(WriteGifSnapshot(FigurePicture(), "test.gif"), "");
+  ASSERT_EQ(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), "");
   struct TTool {
     const char* Program;
     QStringList Arguments;
@@ -116,7 +116,7 @@ TEST_F(SnapshotTest, OtherToolsReadTheFile) {
 
 TEST_F(SnapshotTest, ReplacesAnOldFileWhole) {
   FFolder.Write("test.gif", QByteArray(100000, 'o'));
-  ASSERT_EQ(WriteGifSnapshot(FigurePicture(), "test.gif"), "");
+  ASSERT_EQ(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), "");
   const QByteArray file = FFolder.Read("test.gif");
   EXPECT_TRUE(file.startsWith("GIF89a"));
   EXPECT_TRUE(file.endsWith(";"));
@@ -128,7 +128,7 @@ TEST_F(SnapshotTest, APictureOfManyColoursIsReducedNotRefused) {
   QImage picture(120, 90, QImage::Format_RGB32);
   for (int y = 0; y < 90; ++y)
     for (int x = 0; x < 120; ++x) picture.setPixel(x, y, qRgb(x * 2, y * 2, (x * y) % 256));
-  ASSERT_EQ(WriteGifSnapshot(picture, "test.gif"), "");
+  ASSERT_EQ(WriteGifSnapshot(TBitmap(picture), "test.gif"), "");
   const std::vector<uint8_t> file = Bytes(FFolder.Read("test.gif"));
   const TDecodedGif gif = DecodeGif(file.data(), file.size());
   ASSERT_TRUE(gif.Ok) << gif.Error;
@@ -151,7 +151,7 @@ TEST_F(SnapshotTest, APictureOfManyColoursIsReducedNotRefused) {
 
 TEST_F(SnapshotTest, LibraryPlantedInTheCurrentFolderIsNotLoaded) {
   ASSERT_TRUE(FFolder.CopyIn(PLANTED_LIBRARY, "hrefgf32.dll"));
-  ASSERT_EQ(WriteGifSnapshot(FigurePicture(), "test.gif"), "");
+  ASSERT_EQ(WriteGifSnapshot(TBitmap(FigurePicture()), "test.gif"), "");
   EXPECT_FALSE(FFolder.Exists("planted-library-ran"));
   const std::vector<uint8_t> file = Bytes(FFolder.Read("test.gif"));
   EXPECT_TRUE(DecodeGif(file.data(), file.size()).Ok) << "made by the library beside the program";
@@ -159,7 +159,7 @@ TEST_F(SnapshotTest, LibraryPlantedInTheCurrentFolderIsNotLoaded) {
 
 TEST_F(SnapshotTest, EmptyPictureIsShownAsInvalidAndTheFileStays) {
   FFolder.Write("test.gif", "previous snapshot");
-  EXPECT_EQ(WriteGifSnapshot(QImage(), "test.gif"), "") << "the message was shown already";
+  EXPECT_EQ(WriteGifSnapshot(TBitmap(), "test.gif"), "") << "the message was shown already";
   EXPECT_EQ(FMessages, std::vector<std::string>{"Invalid Bitmap"});
   EXPECT_EQ(FFolder.Read("test.gif"), QByteArray("previous snapshot"));
 }
@@ -168,7 +168,7 @@ TEST_F(SnapshotTest, FailedSaveSaysWhyAndLeavesTheFile) {
   // A name so long that no file can be made beside it.
   const std::string name(250, 't');
   FFolder.Write(QString::fromStdString(name), "previous snapshot");
-  const std::string message = WriteGifSnapshot(FigurePicture(), name);
+  const std::string message = WriteGifSnapshot(TBitmap(FigurePicture()), name);
   EXPECT_EQ(message.rfind("The GIF snapshot failed: Cannot create file \"" + name + "\"", 0), 0u) << message;
   EXPECT_NE(message.find("\"" + name + "\" was not changed."), std::string::npos) << message;
   EXPECT_EQ(FFolder.Read(QString::fromStdString(name)), QByteArray("previous snapshot"));

@@ -5,6 +5,7 @@
 #include "Random.h"
 #include "ShellOpen.h"
 #include "TetraProbe.h"
+#include "Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,10 @@ protected:
     FOldMessage = SetShowMessageHandler([this](const std::string& text) { Messages.push_back(text); });
     CreateForm(fmWhirlix);
     Form.reset(fmWhirlix);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    Form->activateWindow();
-    Form->setFocus();
+    W()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W()));
+    W()->activateWindow();
+    W()->setFocus();
   }
 
   void TearDown() override {
@@ -59,7 +60,9 @@ protected:
                   p.SpinZ(), p.Mode(), p.ColorSet(), Form->Engine()->Timer()->Enabled()};
   }
   // Mouse events through the window, so the toolkit decides which control is under the pointer.
-  QWindow* Window() { return Form->windowHandle(); }
+  QWindow* Window() { return W()->windowHandle(); }
+  // The window's widget, which the toolkit's test helpers drive.
+  QWidget* W() { return WidgetOf(*Form); }
 
   std::unique_ptr<TfmWhirlix> Form;
   std::vector<std::string> Messages;
@@ -71,14 +74,14 @@ private:
 };
 
 TEST_F(WindowTest, CaptionSizeAndStackingOrder) {
-  EXPECT_EQ(Form->windowTitle().toStdString(), "Whirlix - a pair of holons making a cube - whirlix@example.org");
-  EXPECT_EQ(Form->width(), 403);
-  EXPECT_EQ(Form->height(), 403);
-  EXPECT_EQ(Form->TetraBox->geometry(), Form->rect());
+  EXPECT_EQ(W()->windowTitle().toStdString(), "Whirlix - a pair of holons making a cube - whirlix@example.org");
+  EXPECT_EQ(W()->width(), 403);
+  EXPECT_EQ(W()->height(), 403);
+  EXPECT_EQ(WidgetOf(*Form->TetraBox)->geometry(), W()->rect());
   // Bottom to top: Label4, Label3, Label2, Label1, Label5, TetraBox.
-  const QObjectList children = Form->children();
-  const std::vector<QObject*> expected = {Form->Label4, Form->Label3, Form->Label2, Form->Label1, Form->Label5,
-                                          Form->TetraBox};
+  const QObjectList children = W()->children();
+  const std::vector<QObject*> expected = {WidgetOf(*Form->Label4), WidgetOf(*Form->Label3), WidgetOf(*Form->Label2),
+                                          WidgetOf(*Form->Label1), WidgetOf(*Form->Label5), WidgetOf(*Form->TetraBox)};
   std::vector<QObject*> widgets;
   for (QObject* c : children)
     if (c->isWidgetType()) widgets.push_back(c);
@@ -89,8 +92,8 @@ TEST_F(WindowTest, CaptionSizeAndStackingOrder) {
   for (const auto& [label, caption] : captions) {
     EXPECT_EQ(label->Caption(), caption);
     EXPECT_EQ(label->FontColor(), clHighlight);
-    EXPECT_TRUE(label->font().underline());
-    EXPECT_EQ(label->toolTip().toStdString(), label->Hint());
+    EXPECT_TRUE(WidgetOf(*label)->font().underline());
+    EXPECT_EQ(WidgetOf(*label)->toolTip().toStdString(), label->Hint());
   }
 }
 
@@ -104,19 +107,19 @@ TEST_F(WindowTest, TypedCharactersReachTheirCommands) {
                  {'g', &TState::Green, 9}, {'B', &TState::Blue, 11}, {'b', &TState::Blue, 9},
                  {'W', &TState::White, 11}, {'w', &TState::White, 9}};
   for (const auto& w : weights) {
-    QTest::keyClick(Form.get(), w.Key);
+    QTest::keyClick(W(), w.Key);
     EXPECT_EQ(State().*w.Weight, w.Expected) << w.Key;
-    QTest::keyClick(Form.get(), '0');
+    QTest::keyClick(W(), '0');
     EXPECT_EQ(State(), start) << "after 0";
   }
-  QTest::keyClicks(Form.get(), "xYz");
+  QTest::keyClicks(W(), "xYz");
   EXPECT_FALSE(State().SpinX || State().SpinY || State().SpinZ);
-  QTest::keyClicks(Form.get(), "mMc");
+  QTest::keyClicks(W(), "mMc");
   EXPECT_EQ(State().Mode, 2);
   EXPECT_EQ(State().ColorSet, 1);
-  QTest::keyClick(Form.get(), ' ');
+  QTest::keyClick(W(), ' ');
   EXPECT_FALSE(State().Running);
-  QTest::keyClick(Form.get(), ' ');
+  QTest::keyClick(W(), ' ');
   EXPECT_TRUE(State().Running);
 }
 
@@ -126,11 +129,11 @@ TEST_F(WindowTest, OtherKeysChangeNothing) {
   // no character at all.
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_5, Qt::Key_Q,
                             Qt::Key_Asterisk, Qt::Key_Left, Qt::Key_F1, Qt::Key_Shift, Qt::Key_Home}) {
-    QTest::keyClick(Form.get(), key);
+    QTest::keyClick(W(), key);
     EXPECT_EQ(State(), start) << "key " << key;
   }
   // Tab moved no focus away: the window still takes the next command.
-  QTest::keyClick(Form.get(), 'm');
+  QTest::keyClick(W(), 'm');
   EXPECT_EQ(State().Mode, 1);
 }
 
@@ -167,9 +170,9 @@ TEST_F(WindowTest, LabelsSitInARowAtTheFoot) {
   const QSize sizes[] = {{403, 403}, {640, 480}, {120, 200}, {60, 10}, {300, 3}};
   for (const QSize& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-    Form->resize(size);
+    W()->resize(size);
     QCoreApplication::processEvents();
-    ASSERT_EQ(Form->size(), size);
+    ASSERT_EQ(W()->size(), size);
     TLabel* l1 = Form->Label1;
     // One row whose bottom lies 4 pixels above the client area's bottom, measured by Label1.
     for (TLabel* label : {Form->Label1, Form->Label2, Form->Label3, Form->Label4, Form->Label5})
@@ -182,13 +185,13 @@ TEST_F(WindowTest, LabelsSitInARowAtTheFoot) {
     EXPECT_EQ(Form->Label4->Left() + Form->Label4->Width(), size.width() - 8);
     EXPECT_EQ(Form->Label3->Left() + Form->Label3->Width(), Form->Label4->Left() - 8);
     // The drawing fills the client area whatever its size.
-    EXPECT_EQ(Form->TetraBox->geometry(), Form->rect());
+    EXPECT_EQ(WidgetOf(*Form->TetraBox)->geometry(), W()->rect());
   }
 }
 
 TEST_F(WindowTest, HoverLightsOneLabelAtATime) {
-  const QPoint on1 = Form->Label1->geometry().center();
-  const QPoint on2 = Form->Label2->geometry().center();
+  const QPoint on1 = WidgetOf(*Form->Label1)->geometry().center();
+  const QPoint on2 = WidgetOf(*Form->Label2)->geometry().center();
   QTest::mouseMove(Window(), QPoint(200, 200));
   QTest::mouseMove(Window(), on1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Label1->FontColor() == clHotLight; }, 1000));
@@ -215,7 +218,7 @@ TEST_F(WindowTest, ALabelClickOpensItsAddress) {
   gShellCalls.clear();
   const TShellExecute old = SetShellExecute(RecordShellExecute);
   for (TLabel* label : {Form->Label1, Form->Label2, Form->Label3, Form->Label4, Form->Label5})
-    QTest::mouseClick(Window(), Qt::LeftButton, {}, label->geometry().center());
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, WidgetOf(*label)->geometry().center());
   SetShellExecute(old);
   ASSERT_EQ(gShellCalls.size(), 5u);
   const std::vector<TLabel*> order = {Form->Label1, Form->Label2, Form->Label3, Form->Label4, Form->Label5};
@@ -237,11 +240,11 @@ TEST_F(WindowTest, ALabelClickOpensItsAddress) {
 
 TEST_F(WindowTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
   P().Mode() = std::numeric_limits<int32_t>::max();  // the next mode overflows
-  QTest::keyClick(Form.get(), 'm');
+  QTest::keyClick(W(), 'm');
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0], "Integer overflow");
   P().Mode() = 0;
-  QTest::keyClick(Form.get(), 'm');
+  QTest::keyClick(W(), 'm');
   EXPECT_EQ(P().Mode(), 1);
 
   // An error inside a frame stops the animation; one pause command starts it again.
@@ -251,21 +254,21 @@ TEST_F(WindowTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_FALSE(State().Running);
   P().LastVertex() = 8;
   const long double angle = P().Angle();
-  QTest::keyClick(Form.get(), ' ');
+  QTest::keyClick(W(), ' ');
   EXPECT_TRUE(QTest::qWaitFor([&] { return P().Angle() != angle; }, 2000));
   EXPECT_EQ(Messages.size(), 2u);
 }
 
 TEST_F(WindowTest, TheWholeFigureShowsInALargerWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return P().Size() == 100; }, 2000));
-  EXPECT_EQ(Form->TetraBox->Picture().size(), QSize(403, 403));
-  Form->resize(640, 720);
+  EXPECT_EQ(Form->TetraBox->Picture().Image().size(), QSize(403, 403));
+  W()->resize(640, 720);
   ASSERT_TRUE(QTest::qWaitFor([&] { return P().Size() == 180; }, 2000));
-  EXPECT_EQ(Form->TetraBox->Picture().size(), QSize(640, 720));
+  EXPECT_EQ(Form->TetraBox->Picture().Image().size(), QSize(640, 720));
   // Black edge pixels appear beyond the old picture's bottom edge.
-  QTest::keyClicks(Form.get(), "mm");  // both tetrahedra and the diagonals: the figure fills out
+  QTest::keyClicks(W(), "mm");  // both tetrahedra and the diagonals: the figure fills out
   QTest::qWait(200);
-  const QImage picture = Form->TetraBox->Picture();
+  const QImage picture = Form->TetraBox->Picture().Image();
   int blackBelow = 0;
   for (int y = 403; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) blackBelow += (picture.pixel(x, y) & 0xFFFFFF) == 0;
@@ -275,17 +278,17 @@ TEST_F(WindowTest, TheWholeFigureShowsInALargerWindow) {
 // Made only wider, the window shows the figure's right part, which lies beyond the old width, and
 // no stale lines where the picture grew.
 TEST_F(WindowTest, TheWholeFigureShowsInAWindowMadeOnlyWider) {
-  QTest::keyClicks(Form.get(), "mm");  // both tetrahedra and the diagonals: the figure fills out
-  Form->resize(200, 300);
+  QTest::keyClicks(W(), "mm");  // both tetrahedra and the diagonals: the figure fills out
+  W()->resize(200, 300);
   ASSERT_TRUE(QTest::qWaitFor([&] { return P().Size() == 75; }, 2000));
   QTest::qWait(150);
-  Form->resize(640, 300);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->TetraBox->Picture().width() == 640; }, 2000));
+  W()->resize(640, 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->TetraBox->Picture().Image().width() == 640; }, 2000));
   QTest::qWait(150);
   EXPECT_EQ(P().Size(), 75);
-  EXPECT_EQ(Form->TetraBox->Picture().size(), QSize(640, 300));
+  EXPECT_EQ(Form->TetraBox->Picture().Image().size(), QSize(640, 300));
   // The figure's centre is at x = 150 and its corners reach about 130 pixels from it.
-  const QImage picture = Form->TetraBox->Picture();
+  const QImage picture = Form->TetraBox->Picture().Image();
   const auto blackIn = [&](int left, int right) {
     int n = 0;
     for (int y = 0; y < picture.height(); ++y)
@@ -298,7 +301,7 @@ TEST_F(WindowTest, TheWholeFigureShowsInAWindowMadeOnlyWider) {
 
 TEST_F(WindowTest, TheScreenShowsTheFigureOverTheLabels) {
   QTest::qWait(300);
-  const QImage shot = Form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shot = W()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const auto count = [&](QRgb colour, const QRect& area) {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -309,21 +312,21 @@ TEST_F(WindowTest, TheScreenShowsTheFigureOverTheLabels) {
   EXPECT_GT(count(qRgb(0, 0, 255), QRect(0, 0, 403, 380)), 5) << "the blue label";
   EXPECT_GT(count(qRgb(255, 0, 0), QRect(0, 0, 403, 380)), 5) << "the red label";
   const TColor link = ColorToRGB(clHighlight);
-  EXPECT_GT(count(qRgb(GetRValue(link), GetGValue(link), GetBValue(link)), Form->Label1->geometry()), 5)
+  EXPECT_GT(count(qRgb(GetRValue(link), GetGValue(link), GetBValue(link)), WidgetOf(*Form->Label1)->geometry()), 5)
       << "the link labels show through";
 }
 
 TEST_F(WindowTest, StarSavesThePictureAsAGif) {
   QTest::qWait(200);
-  QTest::keyClick(Form.get(), ' ');  // hold the picture still
+  QTest::keyClick(W(), ' ');  // hold the picture still
   const TState before = State();
-  QTest::keyClick(Form.get(), '*');
+  QTest::keyClick(W(), '*');
   EXPECT_EQ(State(), before) << "the star is not an engine command";
   ASSERT_TRUE(Messages.empty()) << Messages.front();
   QImageReader reader(QStringLiteral("test.gif"));
   const QImage saved = reader.read();
   ASSERT_FALSE(saved.isNull()) << reader.errorString().toStdString();
-  const QImage picture = Form->TetraBox->Picture().convertToFormat(QImage::Format_RGB32);
+  const QImage picture = Form->TetraBox->Picture().Image().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(saved.size(), picture.size());
   const QImage savedRgb = saved.convertToFormat(QImage::Format_RGB32);
   int differing = 0;
@@ -331,11 +334,11 @@ TEST_F(WindowTest, StarSavesThePictureAsAGif) {
     for (int x = 0; x < picture.width(); ++x) differing += savedRgb.pixel(x, y) != picture.pixel(x, y);
   EXPECT_EQ(differing, 0);
   // A second press replaces the file, and leaves nothing else beside it.
-  QTest::keyClick(Form.get(), 'm');
-  QTest::keyClick(Form.get(), ' ');
+  QTest::keyClick(W(), 'm');
+  QTest::keyClick(W(), ' ');
   QTest::qWait(200);
-  QTest::keyClick(Form.get(), ' ');
-  QTest::keyClick(Form.get(), '*');
+  QTest::keyClick(W(), ' ');
+  QTest::keyClick(W(), '*');
   EXPECT_TRUE(Messages.empty());
   EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{"test.gif"});
 }
@@ -350,12 +353,12 @@ TEST(RecorderAgainstTheWindow, FirstFrameIsTheWindowsFirstPicture) {
   CreateForm(fmWhirlix);
   std::unique_ptr<TfmWhirlix> form(fmWhirlix);
   for (const char c : std::string(kKeys)) form->Engine()->KeyCommand(c);  // before the first tick
-  form->show();
+  WidgetOf(*form)->show();
   TTetraProbe probe{*form->Engine()};
   ASSERT_TRUE(QTest::qWaitFor([&] { return probe.Angle() != 0.0L; }, 5000));
   form->Engine()->Timer()->SetEnabled(false);
   ASSERT_LT(probe.Angle(), 4.0L) << "more than one tick went by";
-  const QImage window = form->TetraBox->Picture().convertToFormat(QImage::Format_RGB32);
+  const QImage window = form->TetraBox->Picture().Image().convertToFormat(QImage::Format_RGB32);
   form.reset();
   fmWhirlix = nullptr;
 

@@ -1,8 +1,8 @@
 // The class library's bitmap: a picture, and on demand a bitmap handle of the drawing system with
 // the same pixels (and, for a picture with a colour table, a palette of that table).
 // The handle and the palette belong to the bitmap: a new picture or the bitmap's end frees them.
-// On Linux the picture is a QImage (Bitmap.cpp); on Windows it is a 32-bit top-down DIB section,
-// which is its handle as well (win32/Bitmap.cpp).
+// On Linux the picture is a QImage (qt/Bitmap.cpp); on Windows it is a 32-bit top-down DIB
+// section, which is its handle as well (win32/Bitmap.cpp).
 #pragma once
 
 #include "Controls.h"
@@ -22,7 +22,12 @@ public:
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
+  // Takes a copy of the other bitmap's picture; the handle held so far is freed.
+  void Assign(const TBitmap& source);
+
 #ifdef _WIN32
+  // A copy of the picture, as Assign takes it.
+  explicit TBitmap(HBITMAP picture) { Assign(picture); }
   // Takes a copy of the picture, any bitmap the system can read out (a window's DIB section, for
   // one); the handle held so far is freed. A picture that cannot be read leaves the bitmap empty.
   void Assign(HBITMAP picture);
@@ -40,6 +45,8 @@ public:
   // Always 0: the picture is true colour.
   HPALETTE Palette() { return nullptr; }
 #else
+  // A copy of the picture, as Assign takes it.
+  explicit TBitmap(const QImage& picture) { Assign(picture); }
   // Takes a copy of the picture; the handle and palette held so far are freed.
   void Assign(const QImage& picture);
   const QImage& Image() const { return FImage; }

@@ -1,10 +1,13 @@
-#include "Image.h"
+// The drawing surface over Qt: a child widget of the form; the picture is a 32-bit QImage that
+// the canvas draws on, copied (without its transparent colour) to the screen when painted.
+#include "Widgets.h"
 
 #include "Application.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -19,85 +22,48 @@ std::optional<TMouseButton> ButtonOf(Qt::MouseButton button) {
   }
 }
 
+TImage::TImpl& Widget(const TImage* image) { return *static_cast<TImage::TImpl*>(image->Impl()); }
+
 }  // namespace
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+// ---- the widget ----
 
-TQImageCanvas* TImage::Canvas() {
-  if (!FCanvas) {
-    NewPicture(width(), height());
-    FCanvas = std::make_unique<TQImageCanvas>(&FPicture);
-    FCanvas->OnChange = [this] { PictureChanged(); };
-  }
-  return FCanvas.get();
-}
-
-const QImage& TImage::Picture() {
-  if (FCanvas) FCanvas->Flush();
-  return FPicture;
-}
-
-void TImage::NewPicture(int w, int h) {
+void TImage::TImpl::NewPicture(int w, int h) {
   if (FCanvas) FCanvas->Flush();
   FPicture = QImage(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
   FPicture.fill(Qt::white);
   PictureChanged();
 }
 
-void TImage::PictureChanged() {
+void TImage::TImpl::PictureChanged() {
   FShownStale = true;
   update();
 }
 
-void TImage::FitPicture() {
-  if (FCanvas && (FPicture.width() != width() || FPicture.height() != height())) NewPicture(width(), height());
-}
-
-void TImage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
-  setGeometry(left, top, width, height);
-}
-
-void TImage::SetAlign(TAlign align) {
-  if (align == FAlign || parentWidget() == nullptr) return;
-  FAlign = align;
-  if (align == alClient) {
-    parentWidget()->installEventFilter(this);
-    setGeometry(parentWidget()->rect());
-  } else {
-    parentWidget()->removeEventFilter(this);
-  }
-}
-
 // The window's resize reaches the filter before the window's own handler.
-bool TImage::eventFilter(QObject* watched, QEvent* event) {
+bool TImage::TImpl::eventFilter(QObject* watched, QEvent* event) {
   if (FAlign == alClient && watched == parentWidget() && event->type() == QEvent::Resize)
     setGeometry(parentWidget()->rect());
   return false;
 }
 
-void TImage::SetPassThrough(const std::vector<TRect>& areas) {
-  FPassThrough = QRegion();
-  for (const TRect& r : areas) FPassThrough += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-  UpdateMask();
-}
-
-void TImage::UpdateMask() {
+void TImage::TImpl::UpdateMask() {
   if (FPassThrough.isEmpty()) clearMask();
   else setMask(QRegion(rect()).subtracted(FPassThrough));
 }
 
-void TImage::resizeEvent(QResizeEvent*) { UpdateMask(); }
+void TImage::TImpl::resizeEvent(QResizeEvent*) { UpdateMask(); }
 
-void TImage::paintEvent(QPaintEvent*) {
+void TImage::TImpl::paintEvent(QPaintEvent*) {
   if (FShownStale) {
     FShownStale = false;
-    const QImage& picture = Picture();
-    if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+    if (FCanvas) FCanvas->Flush();
+    if (FPicture.isNull() || FPicture.width() == 0 || FPicture.height() == 0) {
       FShown = QImage();
     } else {
       // The picture's transparent colour is that of its bottom-left pixel.
-      const QRgb key = picture.pixel(0, picture.height() - 1);
-      FShown = picture.convertToFormat(QImage::Format_ARGB32);
+      const QRgb key = FPicture.pixel(0, FPicture.height() - 1);
+      FShown = FPicture.convertToFormat(QImage::Format_ARGB32);
       for (int y = 0; y < FShown.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(FShown.scanLine(y));
         for (int x = 0; x < FShown.width(); ++x)
@@ -110,28 +76,61 @@ void TImage::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, FShown);
 }
 
-void TImage::ButtonDown(QMouseEvent* event) {
-  if (!OnMouseDown) return;
+void TImage::TImpl::ButtonDown(QMouseEvent* event) {
+  if (!FImage->OnMouseDown) return;
   const QPoint p = event->position().toPoint();
   const std::optional<TMouseButton> button = ButtonOf(event->button());
-  if (button) Guarded([&] { OnMouseDown(this, *button, p.x(), p.y()); });
+  if (button) Guarded([&] { FImage->OnMouseDown(FImage, *button, p.x(), p.y()); });
 }
 
-void TImage::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) FLeftPressed = true;
-  ButtonDown(event);
+void TImage::TImpl::Click() {
+  if (FImage->OnClick) Guarded([this] { FImage->OnClick(FImage); });
 }
 
-// The second press of a double click is a button press too, but it makes no second click.
-void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) FLeftPressed = false;
-  ButtonDown(event);
+// ---- the control ----
+
+TImage::TImage(TCustomForm* parent) : TFormControl(parent, std::make_unique<TImpl>(this, parent)) {}
+
+TCanvas* TImage::Canvas() {
+  TImpl& w = Widget(this);
+  if (!w.FCanvas) {
+    w.NewPicture(w.width(), w.height());
+    w.FCanvas = std::make_unique<TQImageCanvas>(&w.FPicture);
+    w.FCanvas->OnChange = [&w] { w.PictureChanged(); };
+  }
+  return w.FCanvas.get();
 }
 
-// A click is a left press and release over the control.
-void TImage::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  const bool click = FLeftPressed && rect().contains(event->position().toPoint());
-  FLeftPressed = false;
-  if (click && OnClick) Guarded([this] { OnClick(this); });
+// The handed-out bitmap shares the picture's pixels until the canvas draws again.
+const TBitmap& TImage::Picture() {
+  TImpl& w = Widget(this);
+  if (w.FCanvas) w.FCanvas->Flush();
+  w.FHandedOut.Assign(w.FPicture);
+  return w.FHandedOut;
+}
+
+void TImage::FitPicture() {
+  TImpl& w = Widget(this);
+  if (w.FCanvas && (w.FPicture.width() != w.width() || w.FPicture.height() != w.height()))
+    w.NewPicture(w.width(), w.height());
+}
+
+void TImage::SetAlign(TAlign align) {
+  TImpl& w = Widget(this);
+  QWidget* form = w.parentWidget();
+  if (align == w.FAlign || form == nullptr) return;
+  w.FAlign = align;
+  if (align == alClient) {
+    form->installEventFilter(&w);
+    w.setGeometry(form->rect());
+  } else {
+    form->removeEventFilter(&w);
+  }
+}
+
+void TImage::SetPassThrough(const std::vector<TRect>& areas) {
+  TImpl& w = Widget(this);
+  w.FPassThrough = QRegion();
+  for (const TRect& r : areas) w.FPassThrough += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  w.UpdateMask();
 }

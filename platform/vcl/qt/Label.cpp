@@ -1,66 +1,69 @@
-#include "Label.h"
+// The text label over Qt: a child widget of the form.
+#include "Widgets.h"
 
 #include "Application.h"
-#include "Forms.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
-TLabel::TLabel(QWidget* parent) : QWidget(parent) {
+namespace {
+
+TLabel::TImpl& Widget(const TLabel* label) { return *static_cast<TLabel::TImpl*>(label->Impl()); }
+
+}  // namespace
+
+// ---- the widget ----
+
+TLabel::TImpl::TImpl(TLabel* label, TCustomForm* parent) : TFormControl::TImpl(parent), FLabel(label) {
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);  // a link
 }
 
+void TLabel::TImpl::AutoSize() {
+  const QFontMetrics metrics(font());
+  resize(metrics.horizontalAdvance(QString::fromStdString(FLabel->Caption())), metrics.height());
+  update();
+}
+
+void TLabel::TImpl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const TColor rgb = ColorToRGB(FLabel->FontColor());
+  painter.setPen(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+  painter.setFont(font());
+  painter.drawText(0, QFontMetrics(font()).ascent(), QString::fromStdString(FLabel->Caption()));
+}
+
+void TLabel::TImpl::Click() {
+  if (FLabel->OnClick) Guarded([this] { FLabel->OnClick(FLabel); });
+}
+
+void TLabel::TImpl::enterEvent(QEnterEvent*) {
+  if (FLabel->OnMouseEnter) Guarded([this] { FLabel->OnMouseEnter(FLabel); });
+}
+
+void TLabel::TImpl::leaveEvent(QEvent*) {
+  if (FLabel->OnMouseLeave) Guarded([this] { FLabel->OnMouseLeave(FLabel); });
+}
+
+// ---- the control ----
+
+TLabel::TLabel(TCustomForm* parent) : TFormControl(parent, std::make_unique<TImpl>(this, parent)) {}
+
 void TLabel::SetCaption(const std::string& caption) {
   FCaption = caption;
-  AutoSize();
+  Widget(this).AutoSize();
 }
 
 void TLabel::SetLabelFont(const TFontFace& font) {
-  setFont(ToQFont(font));
-  AutoSize();
+  Widget(this).setFont(ToQFont(font));
+  Widget(this).AutoSize();
 }
 
 void TLabel::SetFontColor(TColor color) {
   FFontColor = color;
-  update();
+  Widget(this).update();
 }
 
 void TLabel::SetHint(const std::string& hint) {
   FHint = hint;
-  setToolTip(QString::fromStdString(hint));
-}
-
-// The label is as large as its caption in its font.
-void TLabel::AutoSize() {
-  const QFontMetrics metrics(font());
-  resize(metrics.horizontalAdvance(QString::fromStdString(FCaption)), metrics.height());
-  update();
-}
-
-void TLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  const TColor rgb = ColorToRGB(FFontColor);
-  painter.setPen(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
-  painter.setFont(font());
-  painter.drawText(0, QFontMetrics(font()).ascent(), QString::fromStdString(FCaption));
-}
-
-void TLabel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) FPressed = true;
-}
-
-// A click is a left press and release over the label.
-void TLabel::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  if (event->button() == Qt::LeftButton) FPressed = false;
-  if (click && OnClick) Guarded([this] { OnClick(this); });
-}
-
-void TLabel::enterEvent(QEnterEvent*) {
-  if (OnMouseEnter) Guarded([this] { OnMouseEnter(this); });
-}
-
-void TLabel::leaveEvent(QEvent*) {
-  if (OnMouseLeave) Guarded([this] { OnMouseLeave(this); });
+  Widget(this).setToolTip(QString::fromStdString(hint));
 }

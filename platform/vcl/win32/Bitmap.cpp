@@ -49,6 +49,10 @@ void TBitmap::Assign(HBITMAP picture) {
   if (copied != FHeight) ReleaseHandles();
 }
 
+void TBitmap::Assign(const TBitmap& source) {
+  if (&source != this) Assign(source.FHandle);
+}
+
 uint32_t* TBitmap::ScanLine(int32_t y) const {
   if (FBits == nullptr || y < 0 || y >= FHeight) return nullptr;
   return FBits + static_cast<size_t>(y) * static_cast<size_t>(FWidth);

@@ -1,4 +1,6 @@
-#include "Forms.h"
+// The application and the main window on the Windows API: the form's window paints its controls,
+// which have no windows of their own, and hands them the mouse.
+#include "FormWindow.h"
 
 #include "Dialogs.h"
 
@@ -46,19 +48,23 @@ void RegisterFormClass(WNDPROC procedure) {
 
 // ---- the application ----
 
-TApplicationHost::TApplicationHost(int&, char**) {
+TApplicationHost::TImpl::TImpl() {
   // The shell is asked to open addresses from this thread: it wants COM there, apartment-threaded,
   // before its first call.
   FComReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
+}
+
+TApplicationHost::TImpl::~TImpl() {
+  if (FComReady) CoUninitialize();
+}
+
+TApplicationHost::TApplicationHost(int&, char**) : FImpl(std::make_unique<TImpl>()) {
   Application().SetOnException([](const std::exception& error) { ShowMessage(error.what()); });
 }
 
-TApplicationHost::~TApplicationHost() {
-  Application().SetOnException(nullptr);
-  if (FComReady) CoUninitialize();
-}
+TApplicationHost::~TApplicationHost() { Application().SetOnException(nullptr); }
 
 void TApplicationHost::SetTitle(const std::string& title) { Application().SetTitle(title); }
 
@@ -75,11 +81,11 @@ int RunApplication(TCustomForm* mainForm) {
 
 // ---- controls without windows ----
 
-TGraphicControl::TGraphicControl(TCustomForm* parent) : FParent(parent) { FParent->InsertControl(this); }
+TFormControl::TImpl::TImpl(TCustomForm* parent) : FParent(parent->Impl()) { FParent->InsertControl(this); }
 
-TGraphicControl::~TGraphicControl() { FParent->RemoveControl(this); }
+TFormControl::TImpl::~TImpl() { FParent->RemoveControl(this); }
 
-void TGraphicControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+void TFormControl::TImpl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   const TRect bounds{left, top, left + std::max(width, 0), top + std::max(height, 0)};
   if (bounds == FBounds) return;
   Invalidate();
@@ -88,69 +94,75 @@ void TGraphicControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_
   FParent->ControlMoved(this);
 }
 
-void TGraphicControl::SetAlign(TAlign align) {
+void TFormControl::TImpl::SetAlign(TAlign align) {
   FAlign = align;
   if (align == alClient) SetBounds(0, 0, FParent->ClientWidth(), FParent->ClientHeight());
 }
 
-void TGraphicControl::SetHint(const std::string& hint) {
+void TFormControl::TImpl::SetHint(const std::string& hint) {
   FHint = hint;
   FParent->UpdateTooltip(this);
 }
 
-void TGraphicControl::Invalidate() { FParent->InvalidateArea(FBounds); }
+void TFormControl::TImpl::Invalidate() { FParent->InvalidateArea(FBounds); }
 
-bool TGraphicControl::Contains(int32_t x, int32_t y) const {
+bool TFormControl::TImpl::Contains(int32_t x, int32_t y) const {
   return x >= FBounds.Left && x < FBounds.Right && y >= FBounds.Top && y < FBounds.Bottom;
+}
+
+void TFormControl::TImpl::Pressed(TMouseButton button, int32_t x, int32_t y, bool doubleClick) {
+  if (button == mbLeft) FClicks.LeftDown(doubleClick);
+  MouseDown(button, x, y);
+}
+
+void TFormControl::TImpl::Released(TMouseButton button, int32_t x, int32_t y) {
+  if (button == mbLeft && FClicks.LeftUp(x >= 0 && x < Width() && y >= 0 && y < Height())) Click();
+}
+
+TFormControl::TFormControl(TCustomForm* parent, std::unique_ptr<TImpl> impl) : FParent(parent), FImpl(std::move(impl)) {
+  FParent->AdoptControl(this);
+}
+
+TFormControl::~TFormControl() { FParent->ForgetControl(this); }
+
+TRect TFormControl::BoundsRect() const { return FImpl->BoundsRect(); }
+
+void TFormControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  FImpl->SetBounds(left, top, width, height);
 }
 
 // ---- the window ----
 
-TCustomForm::TCustomForm() : TComponent(nullptr) {
-  RegisterFormClass(&TCustomForm::WindowProc);
+TCustomForm::TImpl::TImpl(TCustomForm* form) : FForm(form) {
+  RegisterFormClass(&TImpl::WindowProc);
   CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (FHandle == nullptr) throw std::runtime_error("the window could not be created");
 }
 
-TCustomForm::~TCustomForm() {
-  // The last created first; each leaves the list as it goes.
-  while (!FControls.empty()) delete FControls.back();
+TCustomForm::TImpl::~TImpl() {
+  // The form has destroyed its controls, and with them theirs, already.
   FDestroying = true;
   if (FHandle != nullptr) DestroyWindow(FHandle);
 }
 
-void TCustomForm::SetCaption(const std::string& caption) { SetWindowTextW(FHandle, WideFromUtf8(caption).c_str()); }
 
-void TCustomForm::SetClientSize(int32_t width, int32_t height) {
-  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE));
-  const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE));
-  RECT r{0, 0, width, height};
-  AdjustWindowRectEx(&r, style, FALSE, exStyle);
-  SetWindowPos(FHandle, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-int32_t TCustomForm::ClientWidth() const {
+int32_t TCustomForm::TImpl::ClientWidth() const {
   RECT r{};
   if (FHandle != nullptr) GetClientRect(FHandle, &r);
   return r.right - r.left;
 }
 
-int32_t TCustomForm::ClientHeight() const {
+int32_t TCustomForm::TImpl::ClientHeight() const {
   RECT r{};
   if (FHandle != nullptr) GetClientRect(FHandle, &r);
   return r.bottom - r.top;
 }
 
-void TCustomForm::Show() {
-  ShowWindow(FHandle, SW_SHOW);
-  UpdateWindow(FHandle);
-}
 
-void TCustomForm::InsertControl(TGraphicControl* control) { FControls.push_back(control); }
+void TCustomForm::TImpl::InsertControl(TFormControl::TImpl* control) { FControls.push_back(control); }
 
-void TCustomForm::RemoveControl(TGraphicControl* control) {
+void TCustomForm::TImpl::RemoveControl(TFormControl::TImpl* control) {
   control->Invalidate();
   if (FHover == control) FHover = nullptr;
   if (FPressed == control) FPressed = nullptr;
@@ -164,16 +176,16 @@ void TCustomForm::RemoveControl(TGraphicControl* control) {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
 }
 
-void TCustomForm::ControlMoved(TGraphicControl* control) { UpdateTooltip(control); }
+void TCustomForm::TImpl::ControlMoved(TFormControl::TImpl* control) { UpdateTooltip(control); }
 
-void TCustomForm::InvalidateArea(const TRect& area) {
+void TCustomForm::TImpl::InvalidateArea(const TRect& area) {
   if (FHandle == nullptr || area.Left >= area.Right || area.Top >= area.Bottom) return;
   const RECT r = ToRECT(area);
   InvalidateRect(FHandle, &r, FALSE);
 }
 
 // A control with a hint is a tool of the window's tooltip, over the control's area.
-void TCustomForm::UpdateTooltip(TGraphicControl* control) {
+void TCustomForm::TImpl::UpdateTooltip(TFormControl::TImpl* control) {
   if (FHandle == nullptr || control->Hint().empty()) return;
   if (FTooltip == nullptr) {
     FTooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
@@ -195,14 +207,14 @@ void TCustomForm::UpdateTooltip(TGraphicControl* control) {
   SendMessageW(FTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-LRESULT CALLBACK TCustomForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TCustomForm::TImpl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* form = static_cast<TCustomForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* form = static_cast<TImpl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     form->FHandle = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     if (Application().Handle() == nullptr) Application().SetHandle(window);
   }
-  auto* form = reinterpret_cast<TCustomForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* form = reinterpret_cast<TImpl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   LRESULT result = 0;
   bool handled = false;
@@ -214,7 +226,7 @@ LRESULT CALLBACK TCustomForm::WindowProc(HWND window, UINT message, WPARAM wPara
   return handled ? result : 0;
 }
 
-LRESULT TCustomForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TCustomForm::TImpl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   const int32_t x = GET_X_LPARAM(lParam);
   const int32_t y = GET_Y_LPARAM(lParam);
   switch (message) {
@@ -227,9 +239,9 @@ LRESULT TCustomForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       Resized();
       return 0;
     case WM_CHAR:
-      if (OnKeyPress && wParam <= 0xFF) {
+      if (FForm->OnKeyPress && wParam <= 0xFF) {
         char key = static_cast<char>(wParam);
-        OnKeyPress(this, key);
+        FForm->OnKeyPress(FForm, key);
       }
       return 0;
     case WM_MOUSEMOVE:
@@ -237,14 +249,14 @@ LRESULT TCustomForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSELEAVE:
       FTrackingLeave = false;
-      if (TGraphicControl* left = std::exchange(FHover, nullptr)) left->MouseLeave();
+      if (TFormControl::TImpl* left = std::exchange(FHover, nullptr)) left->MouseLeave();
       return 0;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT) {
         POINT p;
         GetCursorPos(&p);
         ScreenToClient(FHandle, &p);
-        const TGraphicControl* over = ControlAt(p.x, p.y);
+        const TFormControl::TImpl* over = ControlAt(p.x, p.y);
         SetCursor(LoadCursorA(nullptr, over != nullptr && over->HandCursor() ? IDC_HAND : IDC_ARROW));
         return TRUE;
       }
@@ -277,7 +289,7 @@ LRESULT TCustomForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Through an off-screen buffer, so a frame never shows half drawn: the window's colour, then
 // every control that meets the area to paint, bottom to top.
-void TCustomForm::Paint() {
+void TCustomForm::TImpl::Paint() {
   PAINTSTRUCT ps;
   const HDC screen = BeginPaint(FHandle, &ps);
   const RECT& area = ps.rcPaint;
@@ -288,10 +300,10 @@ void TCustomForm::Paint() {
     const HBITMAP pixels = CreateCompatibleBitmap(screen, width, height);
     const HGDIOBJ oldPixels = SelectObject(buffer, pixels);
     SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
-    const HBRUSH face = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
+    const HBRUSH face = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FForm->Color())));
     FillRect(buffer, &area, face);
     DeleteObject(face);
-    for (TGraphicControl* control : FControls) {
+    for (TFormControl::TImpl* control : FControls) {
       const RECT bounds = ToRECT(control->BoundsRect());
       RECT common;
       if (IntersectRect(&common, &bounds, &area)) control->Paint(buffer);
@@ -305,45 +317,79 @@ void TCustomForm::Paint() {
   EndPaint(FHandle, &ps);
 }
 
-void TCustomForm::Resized() {
-  for (TGraphicControl* control : FControls)
+void TCustomForm::TImpl::Resized() {
+  for (TFormControl::TImpl* control : FControls)
     if (control->Align() == alClient) control->SetBounds(0, 0, ClientWidth(), ClientHeight());
-  if (OnResize) OnResize(this);
+  if (FForm->OnResize) FForm->OnResize(FForm);
   InvalidateRect(FHandle, nullptr, FALSE);
 }
 
 // The topmost control that takes the mouse there.
-TGraphicControl* TCustomForm::ControlAt(int32_t x, int32_t y) const {
+TFormControl::TImpl* TCustomForm::TImpl::ControlAt(int32_t x, int32_t y) const {
   for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
     if ((*it)->Contains(x, y)) return *it;
   return nullptr;
 }
 
-void TCustomForm::MouseMoved(int32_t x, int32_t y) {
+void TCustomForm::TImpl::MouseMoved(int32_t x, int32_t y) {
   if (!FTrackingLeave) {
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, FHandle, 0};
     FTrackingLeave = TrackMouseEvent(&track) != FALSE;
   }
-  TGraphicControl* over = ControlAt(x, y);
+  TFormControl::TImpl* over = ControlAt(x, y);
   if (over == FHover) return;
-  TGraphicControl* left = std::exchange(FHover, over);
+  TFormControl::TImpl* left = std::exchange(FHover, over);
   if (left != nullptr) left->MouseLeave();
   if (over != nullptr) over->MouseEnter();
 }
 
 // The control under a press gets the press and its release, wherever the release is.
-void TCustomForm::ButtonDown(TMouseButton button, int32_t x, int32_t y, bool doubleClick) {
-  TGraphicControl* control = ControlAt(x, y);
+void TCustomForm::TImpl::ButtonDown(TMouseButton button, int32_t x, int32_t y, bool doubleClick) {
+  TFormControl::TImpl* control = ControlAt(x, y);
   if (control == nullptr) return;
   if (button == mbLeft) {
     FPressed = control;
     SetCapture(FHandle);
   }
-  control->MouseDown(button, x - control->Left(), y - control->Top(), doubleClick);
+  control->Pressed(button, x - control->Left(), y - control->Top(), doubleClick);
 }
 
-void TCustomForm::ButtonUp(TMouseButton button, int32_t x, int32_t y) {
-  TGraphicControl* control = button == mbLeft ? std::exchange(FPressed, nullptr) : ControlAt(x, y);
+void TCustomForm::TImpl::ButtonUp(TMouseButton button, int32_t x, int32_t y) {
+  TFormControl::TImpl* control = button == mbLeft ? std::exchange(FPressed, nullptr) : ControlAt(x, y);
   if (button == mbLeft && GetCapture() == FHandle) ReleaseCapture();
-  if (control != nullptr) control->MouseUp(button, x - control->Left(), y - control->Top());
+  if (control != nullptr) control->Released(button, x - control->Left(), y - control->Top());
+}
+
+// ---- the form ----
+
+TCustomForm::TCustomForm() : TComponent(nullptr), FImpl(std::make_unique<TImpl>(this)) {}
+
+TCustomForm::~TCustomForm() {
+  DestroyControls();
+  FImpl.reset();
+}
+
+void TCustomForm::SetCaption(const std::string& caption) {
+  SetWindowTextW(FImpl->Handle(), WideFromUtf8(caption).c_str());
+}
+
+// The window draws no text of its own; its controls carry their faces.
+void TCustomForm::SetFormFont(const TFontFace&) {}
+
+void TCustomForm::SetClientSize(int32_t width, int32_t height) {
+  const HWND window = FImpl->Handle();
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int32_t TCustomForm::ClientWidth() const { return FImpl->ClientWidth(); }
+
+int32_t TCustomForm::ClientHeight() const { return FImpl->ClientHeight(); }
+
+void TCustomForm::Show() {
+  ShowWindow(FImpl->Handle(), SW_SHOW);
+  UpdateWindow(FImpl->Handle());
 }

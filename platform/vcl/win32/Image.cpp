@@ -1,11 +1,56 @@
+// The drawing surface on the Windows API: a control without a window of its own. The picture is
+// a 32-bit top-down DIB section in a memory context, where the canvas draws on it; painting only
+// copies it to the form, without its transparent colour.
 #include "Image.h"
+
+#include "FormWindow.h"
+#include "GdiCanvas.h"
 
 #include <algorithm>
 #include <new>
 
-TImage::TImage(TCustomForm* parent) : TGraphicControl(parent) {}
+class TImage::TImpl : public TFormControl::TImpl {
+public:
+  TImpl(TImage* image, TCustomForm* parent) : TFormControl::TImpl(parent), FImage(image) {}
+  ~TImpl() override;
 
-TImage::~TImage() {
+  void NewPicture(int32_t width, int32_t height);
+  void SelectPicture();
+  void PictureChanged();
+
+  void Paint(HDC dc) override;
+  bool Contains(int32_t x, int32_t y) const override;
+
+  HDC FDC = nullptr;  // holds the picture while the canvas draws on it
+  HGDIOBJ FFirstBitmap = nullptr;
+  HBITMAP FPicture = nullptr;
+  const uint32_t* FBits = nullptr;
+  int32_t FPictureWidth = 0;
+  int32_t FPictureHeight = 0;
+  std::unique_ptr<TGdiCanvas> FCanvas;
+  // The picture as handed out by Picture().
+  TBitmap FHandedOut;
+  std::vector<TRect> FPassThrough;
+  bool FPictureSelected = false;
+  bool FShownStale = false;
+
+protected:
+  void MouseDown(TMouseButton button, int32_t x, int32_t y) override;
+  void Click() override;
+
+private:
+  TImage* FImage;
+};
+
+namespace {
+
+TImage::TImpl& Surface(const TImage* image) { return *static_cast<TImage::TImpl*>(image->Impl()); }
+
+}  // namespace
+
+// ---- the control without a window ----
+
+TImage::TImpl::~TImpl() {
   FCanvas.reset();
   if (FDC != nullptr) {
     if (FPictureSelected) SelectObject(FDC, FFirstBitmap);
@@ -14,34 +59,14 @@ TImage::~TImage() {
   if (FPicture != nullptr) DeleteObject(FPicture);
 }
 
-TGdiCanvas* TImage::Canvas() {
-  if (!FCanvas) {
-    FDC = CreateCompatibleDC(nullptr);
-    NewPicture(Width(), Height());
-    FCanvas = std::make_unique<TGdiCanvas>(FDC);
-    FCanvas->OnDrawing = [this] { SelectPicture(); };
-    FCanvas->OnChange = [this] { PictureChanged(); };
-  }
-  return FCanvas.get();
-}
-
-HBITMAP TImage::Picture() {
-  GdiFlush();
-  if (FPictureSelected) {
-    SelectObject(FDC, FFirstBitmap);
-    FPictureSelected = false;
-  }
-  return FPicture;
-}
-
-void TImage::SelectPicture() {
+void TImage::TImpl::SelectPicture() {
   if (FPictureSelected || FPicture == nullptr) return;
   SelectObject(FDC, FPicture);
   FPictureSelected = true;
 }
 
 // A new white picture, which replaces the old one in the canvas's context.
-void TImage::NewPicture(int32_t width, int32_t height) {
+void TImage::TImpl::NewPicture(int32_t width, int32_t height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = std::max(width, 1);
@@ -64,18 +89,14 @@ void TImage::NewPicture(int32_t width, int32_t height) {
   PictureChanged();
 }
 
-void TImage::FitPicture() {
-  if (FCanvas && (FPictureWidth != Width() || FPictureHeight != Height())) NewPicture(Width(), Height());
-}
-
 // Many drawing calls make one repaint.
-void TImage::PictureChanged() {
+void TImage::TImpl::PictureChanged() {
   if (FShownStale) return;
   FShownStale = true;
   Invalidate();
 }
 
-void TImage::Paint(HDC dc) {
+void TImage::TImpl::Paint(HDC dc) {
   FShownStale = false;
   const int32_t width = std::min(FPictureWidth, Width());
   const int32_t height = std::min(FPictureHeight, Height());
@@ -87,23 +108,56 @@ void TImage::Paint(HDC dc) {
   TransparentBlt(dc, Left(), Top(), width, height, FDC, 0, 0, width, height, RGB(key >> 16, (key >> 8) & 0xFF, key & 0xFF));
 }
 
-bool TImage::Contains(int32_t x, int32_t y) const {
-  if (!TGraphicControl::Contains(x, y)) return false;
+bool TImage::TImpl::Contains(int32_t x, int32_t y) const {
+  if (!TFormControl::TImpl::Contains(x, y)) return false;
   return std::none_of(FPassThrough.begin(), FPassThrough.end(), [&](const TRect& r) {
     return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
   });
 }
 
-// The second press of a double click is a button press too, but it makes no second click.
-void TImage::MouseDown(TMouseButton button, int32_t x, int32_t y, bool doubleClick) {
-  if (button == mbLeft) FLeftPressed = !doubleClick;
-  if (OnMouseDown) OnMouseDown(this, button, x, y);
+void TImage::TImpl::MouseDown(TMouseButton button, int32_t x, int32_t y) {
+  if (FImage->OnMouseDown) FImage->OnMouseDown(FImage, button, x, y);
 }
 
-// A click is a left press and release over the control.
-void TImage::MouseUp(TMouseButton button, int32_t x, int32_t y) {
-  if (button != mbLeft) return;
-  const bool click = FLeftPressed && x >= 0 && x < Width() && y >= 0 && y < Height();
-  FLeftPressed = false;
-  if (click && OnClick) OnClick(this);
+void TImage::TImpl::Click() {
+  if (FImage->OnClick) FImage->OnClick(FImage);
 }
+
+// ---- the control ----
+
+TImage::TImage(TCustomForm* parent) : TFormControl(parent, std::make_unique<TImpl>(this, parent)) {}
+
+TCanvas* TImage::Canvas() {
+  TImpl& s = Surface(this);
+  if (!s.FCanvas) {
+    s.FDC = CreateCompatibleDC(nullptr);
+    s.NewPicture(Width(), Height());
+    s.FCanvas = std::make_unique<TGdiCanvas>(s.FDC);
+    s.FCanvas->OnDrawing = [&s] { s.SelectPicture(); };
+    s.FCanvas->OnChange = [&s] { s.PictureChanged(); };
+  }
+  return s.FCanvas.get();
+}
+
+// The picture is taken out of the canvas's context first, so that the system may read it
+// (GetDIBits must not be given a bitmap selected into a context); the next drawing or painting
+// puts it back.
+const TBitmap& TImage::Picture() {
+  TImpl& s = Surface(this);
+  GdiFlush();
+  if (s.FPictureSelected) {
+    SelectObject(s.FDC, s.FFirstBitmap);
+    s.FPictureSelected = false;
+  }
+  s.FHandedOut.Assign(s.FPicture);
+  return s.FHandedOut;
+}
+
+void TImage::FitPicture() {
+  TImpl& s = Surface(this);
+  if (s.FCanvas && (s.FPictureWidth != Width() || s.FPictureHeight != Height())) s.NewPicture(Width(), Height());
+}
+
+void TImage::SetAlign(TAlign align) { Surface(this).SetAlign(align); }
+
+void TImage::SetPassThrough(const std::vector<TRect>& areas) { Surface(this).FPassThrough = areas; }

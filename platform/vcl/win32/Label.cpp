@@ -1,18 +1,44 @@
+// The text label on the Windows API: a control without a window of its own, which the form
+// paints; its face is drawn without antialiasing, so the text keeps its one exact colour.
 #include "Label.h"
 
-TLabel::TLabel(TCustomForm* parent) : TGraphicControl(parent) {}
+#include "FormWindow.h"
 
-TLabel::~TLabel() {
+class TLabel::TImpl : public TFormControl::TImpl {
+public:
+  TImpl(TLabel* label, TCustomForm* parent) : TFormControl::TImpl(parent), FLabel(label) {}
+  ~TImpl() override;
+
+  void SetFont(const TFontFace& font);
+  // The label is as large as its caption in its face.
+  void AutoSize();
+
+  void Paint(HDC dc) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  bool HandCursor() const override { return true; }
+
+protected:
+  void Click() override;
+
+private:
+  TLabel* FLabel;
+  HFONT FFont = nullptr;
+};
+
+namespace {
+
+TLabel::TImpl& Text(const TLabel* label) { return *static_cast<TLabel::TImpl*>(label->Impl()); }
+
+}  // namespace
+
+// ---- the control without a window ----
+
+TLabel::TImpl::~TImpl() {
   if (FFont != nullptr) DeleteObject(FFont);
 }
 
-void TLabel::SetCaption(const std::string& caption) {
-  FCaption = caption;
-  AutoSize();
-}
-
-// Without antialiasing, so the text keeps its one exact colour.
-void TLabel::SetLabelFont(const TFontFace& font) {
+void TLabel::TImpl::SetFont(const TFontFace& font) {
   const HFONT made = CreateFontA(font.Height, 0, 0, 0, FW_NORMAL, FALSE, font.Underline ? TRUE : FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                                  DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
@@ -22,17 +48,12 @@ void TLabel::SetLabelFont(const TFontFace& font) {
   AutoSize();
 }
 
-void TLabel::SetFontColor(TColor color) {
-  FFontColor = color;
-  Invalidate();
-}
-
-// The label is as large as its caption in its face.
-void TLabel::AutoSize() {
+void TLabel::TImpl::AutoSize() {
+  const std::string& caption = FLabel->Caption();
   const HDC screen = GetDC(nullptr);
   const HGDIOBJ old = FFont != nullptr ? SelectObject(screen, FFont) : nullptr;
   SIZE size{0, 0};
-  GetTextExtentPoint32A(screen, FCaption.c_str(), static_cast<int>(FCaption.size()), &size);
+  GetTextExtentPoint32A(screen, caption.c_str(), static_cast<int>(caption.size()), &size);
   TEXTMETRICA metrics{};
   GetTextMetricsA(screen, &metrics);
   if (old != nullptr) SelectObject(screen, old);
@@ -41,30 +62,44 @@ void TLabel::AutoSize() {
   Invalidate();
 }
 
-void TLabel::Paint(HDC dc) {
+void TLabel::TImpl::Paint(HDC dc) {
+  const std::string& caption = FLabel->Caption();
   const HGDIOBJ old = FFont != nullptr ? SelectObject(dc, FFont) : nullptr;
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(FFontColor)));
-  TextOutA(dc, Left(), Top(), FCaption.c_str(), static_cast<int>(FCaption.size()));
+  SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(FLabel->FontColor())));
+  TextOutA(dc, Left(), Top(), caption.c_str(), static_cast<int>(caption.size()));
   if (old != nullptr) SelectObject(dc, old);
 }
 
-void TLabel::MouseDown(TMouseButton button, int32_t, int32_t, bool) {
-  if (button == mbLeft) FPressed = true;
+void TLabel::TImpl::Click() {
+  if (FLabel->OnClick) FLabel->OnClick(FLabel);
 }
 
-// A click is a left press and release over the label.
-void TLabel::MouseUp(TMouseButton button, int32_t x, int32_t y) {
-  if (button != mbLeft) return;
-  const bool click = FPressed && x >= 0 && x < Width() && y >= 0 && y < Height();
-  FPressed = false;
-  if (click && OnClick) OnClick(this);
+void TLabel::TImpl::MouseEnter() {
+  if (FLabel->OnMouseEnter) FLabel->OnMouseEnter(FLabel);
 }
 
-void TLabel::MouseEnter() {
-  if (OnMouseEnter) OnMouseEnter(this);
+void TLabel::TImpl::MouseLeave() {
+  if (FLabel->OnMouseLeave) FLabel->OnMouseLeave(FLabel);
 }
 
-void TLabel::MouseLeave() {
-  if (OnMouseLeave) OnMouseLeave(this);
+// ---- the control ----
+
+TLabel::TLabel(TCustomForm* parent) : TFormControl(parent, std::make_unique<TImpl>(this, parent)) {}
+
+void TLabel::SetCaption(const std::string& caption) {
+  FCaption = caption;
+  Text(this).AutoSize();
+}
+
+void TLabel::SetLabelFont(const TFontFace& font) { Text(this).SetFont(font); }
+
+void TLabel::SetFontColor(TColor color) {
+  FFontColor = color;
+  Text(this).Invalidate();
+}
+
+void TLabel::SetHint(const std::string& hint) {
+  FHint = hint;
+  Text(this).SetHint(hint);
 }

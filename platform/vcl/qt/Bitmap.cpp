@@ -1,3 +1,5 @@
+// TBitmap on Linux: the picture is a QImage; its handle is a bitmap of the winapi stand-in that
+// shares the picture's pixels.
 #include "Bitmap.h"
 
 #include "ImageBitmap.h"
@@ -5,6 +7,10 @@
 #include <vector>
 
 TBitmap::~TBitmap() { ReleaseHandles(); }
+
+void TBitmap::Assign(const TBitmap& source) {
+  if (&source != this) Assign(source.FImage);
+}
 
 void TBitmap::Assign(const QImage& picture) {
   ReleaseHandles();

@@ -1,0 +1,38 @@
+// The drawing surface: shows its picture unscaled from its top-left corner, with the colour of the
+// picture's bottom-left pixel left transparent so what lies beneath shows through. Whoever draws
+// renders into the picture through Canvas(); painting only copies the picture to the screen.
+// Declared once; each backend's Image.cpp (qt/, win32/) keeps the picture its own way.
+#pragma once
+
+#include "Bitmap.h"
+#include "Canvas.h"
+#include "Controls.h"
+#include "Forms.h"
+
+#include <cstdint>
+#include <vector>
+
+class TImage : public TFormControl, public TControl {
+public:
+  explicit TImage(TCustomForm* parent);
+
+  // The picture's canvas; the first request makes the picture at the control's size.
+  TCanvas* Canvas();
+  // The picture as last drawn, its drawing done (empty until the canvas was first requested). It
+  // holds its pixels until the next call; whoever keeps or hands on the picture copies it.
+  const TBitmap& Picture();
+
+  int32_t ClientWidth() const override { return Width(); }
+  int32_t ClientHeight() const override { return Height(); }
+  void FitPicture() override;
+
+  // With alClient the control fills its window's client area, before the window's OnResize.
+  void SetAlign(TAlign align);
+  // Areas where the mouse belongs to the controls beneath (for instance labels) instead.
+  void SetPassThrough(const std::vector<TRect>& areas);
+
+  TNotifyEvent OnClick;
+  TMouseEvent OnMouseDown;
+
+  class TImpl;
+};

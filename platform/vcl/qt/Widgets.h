@@ -1,0 +1,113 @@
+// The Qt widgets behind the window's pieces (Forms.h, Image.h, Label.h): the application, the
+// form's window, and a child widget for each control, whose events go to the piece it stands
+// for. For this backend's own files and for tests that drive the widgets.
+#pragma once
+
+#include "ClickTracker.h"
+#include "Forms.h"
+#include "Image.h"
+#include "Label.h"
+#include "QImageCanvas.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+
+class TApplicationHost::TImpl : public QApplication {
+public:
+  TImpl(int& argc, char** argv) : QApplication(argc, argv) {}
+  // Errors that no handler caught are the application's.
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The toolkit's font for a face.
+QFont ToQFont(const TFontFace& face);
+
+class TCustomForm::TImpl : public QWidget {
+public:
+  explicit TImpl(TCustomForm* form);
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+private:
+  TCustomForm* FForm;
+};
+
+// A control's child widget of the form's window. Its left presses and releases go through the
+// click rule, and each click to Click().
+class TFormControl::TImpl : public QWidget {
+public:
+  explicit TImpl(TCustomForm* parent) : QWidget(parent->Impl()) {}
+
+protected:
+  // Every button press over the control, the second press of a double click too.
+  virtual void ButtonDown(QMouseEvent*) {}
+  virtual void Click() = 0;
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  void Pressed(QMouseEvent* event, bool doubleClick);
+
+  TClickTracker FClicks;
+};
+
+class TImage::TImpl : public TFormControl::TImpl {
+public:
+  TImpl(TImage* image, TCustomForm* parent) : TFormControl::TImpl(parent), FImage(image) {}
+
+  void NewPicture(int w, int h);
+  void PictureChanged();
+  void UpdateMask();
+
+  QImage FPicture;
+  std::unique_ptr<TQImageCanvas> FCanvas;
+  // The picture as handed out by Picture().
+  TBitmap FHandedOut;
+  // The picture as the screen shows it, its transparent colour cleared; made again only after the
+  // picture has changed, so a repaint of an unchanged picture only copies it.
+  QImage FShown;
+  bool FShownStale = true;
+  QRegion FPassThrough;
+  TAlign FAlign = alNone;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void ButtonDown(QMouseEvent* event) override;
+  void Click() override;
+
+private:
+  TImage* FImage;
+};
+
+class TLabel::TImpl : public TFormControl::TImpl {
+public:
+  TImpl(TLabel* label, TCustomForm* parent);
+  // The label is as large as its caption in its font.
+  void AutoSize();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void Click() override;
+
+private:
+  TLabel* FLabel;
+};
+
+// The widget a piece stands for.
+inline QWidget* WidgetOf(const TCustomForm& form) { return form.Impl(); }
+inline QWidget* WidgetOf(const TFormControl& control) { return control.Impl(); }
