@@ -29,10 +29,7 @@ void TFrameCoder::Code(TCodingJob& job) {
   if (!FOptimize) return;
   std::unique_ptr<TLzwOptimizer>& optimizer = FOptimizer[bits];
   if (!optimizer) optimizer = std::make_unique<TLzwOptimizer>(bits);
-  // Only a strictly shorter parse replaces the greedy one.
-  FTrial.clear();
-  if (job.Coded.size() > 1 && optimizer->Code(chosen->data(), chosen->size(), FTrial, job.Coded.size() - 1))
-    job.Coded.swap(FTrial);
+  optimizer->Shorten(chosen->data(), chosen->size(), job.Coded);
 }
 
 TCodingQueue::TCodingQueue(unsigned helpers, bool optimize) : FOwnCoder(optimize), FOptimize(optimize) {

@@ -37,7 +37,7 @@ public:
 
   // The pixels as given or, when strictly shorter, resolved to the same look without transparency,
   // chosen by the greedy coder; with optimizing on, the chosen pixels then coded by the optimizer,
-  // which is never longer than the greedy coder.
+  // whose data replaces the greedy coder's only when shorter (so the greedy parse runs once).
   void Code(TCodingJob& job);
 
 private:

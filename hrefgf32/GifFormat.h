@@ -22,6 +22,10 @@ constexpr uint8_t kApplicationLabel = 0xFF;
 constexpr size_t kMostSubBlockBytes = 255;
 constexpr uint8_t kBlockTerminator = 0;
 
+// The image data's LZW codes: at most 12 bits wide, so a table of at most 4096 entries.
+constexpr int kMaxCodeBits = 12;
+constexpr uint32_t kMaxCodes = uint32_t{1} << kMaxCodeBits;
+
 // The logical screen descriptor's packed field: a screen table of 2^(n + 1) entries, the colour
 // resolution less one above it, and whether the table is sorted.
 constexpr uint8_t kScreenTableFlag = 0x80;

@@ -401,9 +401,9 @@ void PrintTo(const TOptimizerCase& c, std::ostream* os) { *os << c.Name; }
 
 class LzwOptimizerFrames : public testing::TestWithParam<TOptimizerCase> {};
 
-// What the optimizer writes reads back strictly as the frame, is never longer than the greedy
-// coder's data, fits a limit exactly when the whole does, and is the same when the coder has coded
-// another frame in between.
+// What the optimizer writes reads back strictly as the frame, replaces the greedy coder's data
+// only when shorter, fits a limit exactly when the whole does, and is the same when the coder has
+// coded another frame in between.
 TEST_P(LzwOptimizerFrames, ReadBackStrictlyInNoMoreBytesThanGreedy) {
   const TOptimizerCase& c = GetParam();
   const int minCodeSize = std::max(c.TableBits, 2);
@@ -414,7 +414,10 @@ TEST_P(LzwOptimizerFrames, ReadBackStrictlyInNoMoreBytesThanGreedy) {
   const TReadData r = ReadStrictly(coded, minCodeSize);
   ASSERT_TRUE(r.Ok) << r.Error;
   EXPECT_EQ(r.Pixels, c.Pixels);
-  EXPECT_LE(coded.size(), Greedy(minCodeSize, c.Pixels).size());
+  const std::vector<uint8_t> greedy = Greedy(minCodeSize, c.Pixels);
+  std::vector<uint8_t> kept = greedy;
+  EXPECT_EQ(optimizer.Shorten(c.Pixels.data(), c.Pixels.size(), kept), coded.size() < greedy.size());
+  EXPECT_EQ(kept, coded.size() < greedy.size() ? coded : greedy);
   // Every setting's parse, kept or not, the clears included.
   for (size_t s = 0; s < TLzwOptimizer::kSettingCount; ++s)
     EXPECT_EQ(Decoded(optimizer.Parse(c.Pixels.data(), c.Pixels.size(), TLzwOptimizer::kSettings[s]), minCodeSize),
@@ -477,7 +480,8 @@ TEST(LzwOptimizer, ShorterStringsSpendEntriesOnStringsTheTableHolds) {
 }
 
 // Every setting's parse takes fewer or more codes than the greedy one, frame by frame; where each
-// takes more, the coder writes exactly the greedy coder's data.
+// takes more, the greedy coder's data stays, and where one takes fewer, what is kept is no longer
+// and reads back as the frame.
 TEST(LzwOptimizer, WhereEveryLookAheadLosesTheGreedyDataIsWritten) {
   const TLzwOptimizer::TSetting greedyParse = {0, 0, {1, 0, 0}};
   int lost = 0;
@@ -489,11 +493,12 @@ TEST(LzwOptimizer, WhereEveryLookAheadLosesTheGreedyDataIsWritten) {
     size_t fewest = SIZE_MAX;
     for (size_t s = 0; s < TLzwOptimizer::kSettingCount; ++s)
       fewest = std::min(fewest, optimizer.Parse(pixels.data(), pixels.size(), TLzwOptimizer::kSettings[s]).size());
-    std::vector<uint8_t> coded;
-    ASSERT_TRUE(optimizer.Code(pixels.data(), pixels.size(), coded));
     const std::vector<uint8_t> greedy = Greedy(2, pixels);
+    std::vector<uint8_t> coded = greedy;
+    const bool shortened = optimizer.Shorten(pixels.data(), pixels.size(), coded);
     if (fewest > greedyCodes) {
       ++lost;
+      EXPECT_FALSE(shortened) << "seed " << seed;
       EXPECT_EQ(coded, greedy) << "seed " << seed;
     } else if (fewest < greedyCodes) {
       ++won;
