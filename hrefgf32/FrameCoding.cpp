@@ -7,6 +7,8 @@
 #include <sched.h>
 #endif
 
+namespace hrefgf {
+
 void TFrameCoder::Code(TCodingJob& job) {
   const int bits = std::max(job.Table.Bits, 2);
   std::unique_ptr<TLzwCoder>& greedy = FGreedy[bits];
@@ -134,3 +136,5 @@ unsigned DefaultCodingHelpers() {
 #endif
   return cores > 1 ? std::min(cores - 1, 63u) : 0;
 }
+
+}  // namespace hrefgf

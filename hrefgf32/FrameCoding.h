@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace hrefgf {
+
 // One frame on its way through the coders: what the writer needs to write it, the pixels to code
 // and, once coded, its data.
 struct TCodingJob {
@@ -91,3 +93,5 @@ private:
 // Helper threads for a call with more than one frame: every core the process may run on but the
 // caller's own.
 unsigned DefaultCodingHelpers();
+
+}  // namespace hrefgf

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace hrefgf {
+
 constexpr uint8_t kSignature[] = {'G', 'I', 'F', '8', '9', 'a'};
 
 // What opens each block after the logical screen.
@@ -48,3 +50,5 @@ constexpr uint8_t kTransparentFlag = 0x01;
 constexpr uint8_t kLoopIdentifier[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
 constexpr uint8_t kLoopSubBlockBytes = 3;
 constexpr uint8_t kLoopSubBlockId = 1;
+
+}  // namespace hrefgf

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace hrefgf {
+
 TFrameValues TGifStreamWriter::Ask(int16_t frame, int16_t request, std::string* comment) {
   TFrameValues v;
   FComment.fill('\0');
@@ -160,3 +162,5 @@ void TGifStreamWriter::Run() {
   while (!FCoding->Empty()) PutOldest();
   FSink.Put({kTrailer});
 }
+
+}  // namespace hrefgf

@@ -1,5 +1,7 @@
 #include "LzwCodeWriter.h"
 
+namespace hrefgf {
+
 TLzwCodeWriter::TLzwCodeWriter(int minCodeSize) : FMinCodeSize(minCodeSize), FClearCode(1u << minCodeSize) {}
 
 void TLzwCodeWriter::Begin(std::vector<uint8_t>& out, size_t limit) {
@@ -49,3 +51,5 @@ bool TLzwCodeWriter::End() {
   FOut->push_back(kBlockTerminator);
   return true;
 }
+
+}  // namespace hrefgf

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hrefgf {
+
 class TLzwCodeWriter {
 public:
   // minCodeSize: as the coder's table has it, from 2 to 8.
@@ -74,3 +76,5 @@ private:
   uint8_t FBlock[kMostSubBlockBytes];
   size_t FBlockUsed = 0;
 };
+
+}  // namespace hrefgf

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace hrefgf {
+
 TLzwCoder::TLzwCoder(int minCodeSize) : FTable(minCodeSize), FWriter(FTable.MinCodeSize()) {}
 
 bool TLzwCoder::Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit) {
@@ -46,3 +48,5 @@ bool TLzwCoder::Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& 
   if (count > 0) FWriter.PutLast(current);
   return FWriter.End();
 }
+
+}  // namespace hrefgf

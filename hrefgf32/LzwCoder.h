@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hrefgf {
+
 class TLzwCoder {
 public:
   // minCodeSize: the bits of the frame's colour table; below 2 counts as 2. A coder serves any
@@ -37,3 +39,5 @@ private:
   TLzwTable FTable;
   TLzwCodeWriter FWriter;
 };
+
+}  // namespace hrefgf

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace hrefgf {
+
 namespace {
 
 constexpr int kMostHorizons = 3;
@@ -247,3 +249,5 @@ bool TLzwOptimizer::Shorten(const uint8_t* pixels, size_t count, std::vector<uin
   coded.swap(FTrial);
   return true;
 }
+
+}  // namespace hrefgf

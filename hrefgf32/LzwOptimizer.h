@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hrefgf {
+
 class TLzwOptimizer {
 public:
   // How a parse looks ahead: strings up to Shorter pixels shorter than the longest are tried where
@@ -112,3 +114,5 @@ private:
   std::vector<uint16_t> FBest;
   std::vector<uint8_t> FTrial;
 };
+
+}  // namespace hrefgf

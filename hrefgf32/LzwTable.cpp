@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace hrefgf {
+
 TLzwTable::TLzwTable(int minCodeSize)
     : FMinCodeSize(std::clamp(minCodeSize, 2, 8)),
       FMask((1u << FMinCodeSize) - 1),
@@ -29,3 +31,5 @@ void TLzwTable::Undo(uint32_t next) {
   FLog.clear();
   FNext = next;
 }
+
+}  // namespace hrefgf

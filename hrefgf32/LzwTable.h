@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hrefgf {
+
 class TLzwTable {
 public:
   // minCodeSize: the bits of the frame's colour table; below 2 counts as 2, above 8 as 8.
@@ -62,3 +64,5 @@ private:
   std::vector<std::vector<uint16_t>> FRuns;
   std::vector<uint32_t> FLog;  // the children set since the last Undo: index * 2 + run learnt
 };
+
+}  // namespace hrefgf

@@ -14,6 +14,8 @@
 
 namespace {
 
+using hrefgf::TLzwCoder;
+
 // ---- The end code's width ------------------------------------------------------------------------
 
 // A frame whose last code's table entry, the one a decoder adds and the coder does not, takes the

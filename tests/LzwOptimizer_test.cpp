@@ -17,6 +17,9 @@
 
 namespace {
 
+using hrefgf::TLzwCoder;
+using hrefgf::TLzwOptimizer;
+
 // A frame as the recorder makes them: mostly one value (the transparent one), thin lines of a
 // few others at many slopes, and small solid blocks like labels.
 std::vector<uint8_t> Drawing(int width, int height, int tableBits, uint32_t seed) {

@@ -28,6 +28,9 @@
 
 namespace {
 
+using hrefgf::TLzwCoder;
+using hrefgf::TLzwOptimizer;
+
 constexpr size_t kMostPixels = size_t{1} << 18;
 // Noise over every value fills the table every few thousand pixels whatever the frame's size, and
 // each clear of an 8-bit coder's table is a long loop under the fuzzer's coverage: noise frames
