@@ -5,7 +5,6 @@
 #include "GraphicControl.h"
 
 #include <algorithm>
-
 namespace hrefgf {
 
 TFrameValues TGifStreamWriter::Ask(int16_t frame, int16_t request, std::string* comment) {
