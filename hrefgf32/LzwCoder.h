@@ -32,7 +32,7 @@ private:
   // Writes the string `code`; the table learns it followed by `pixel`.
   void Learn(uint32_t code, uint32_t pixel) {
     const bool full = FWriter.Put(code);
-    FTable.Add(code, pixel, false);
+    FTable.AddNew(code, pixel);
     if (full) FTable.Reset();
   }
 

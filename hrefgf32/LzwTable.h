@@ -43,18 +43,30 @@ public:
   void Add(uint32_t code, uint32_t pixel, bool logged) {
     const size_t at = (static_cast<size_t>(code) << FMinCodeSize) + pixel;
     if (FChildren[at] == 0) {
-      FChildren[at] = static_cast<uint16_t>(FNext);
-      std::vector<uint16_t>& runs = FRuns[pixel];
-      const bool run = code == runs.back();
-      if (run) runs.push_back(static_cast<uint16_t>(FNext));  // one longer run of pixel
+      const bool run = Learn(at, code, pixel);
       if (logged) FLog.push_back(static_cast<uint32_t>(at * 2 + (run ? 1 : 0)));
     }
+    ++FNext;
+  }
+  // As Add, for a string the table does not hold (the greedy parse makes no other), unlogged.
+  void AddNew(uint32_t code, uint32_t pixel) {
+    Learn((static_cast<size_t>(code) << FMinCodeSize) + pixel, code, pixel);
     ++FNext;
   }
   // Forgets every logged string, and the next code number is next again.
   void Undo(uint32_t next);
 
 private:
+  // The child at index at, `code` followed by pixel, is the next code; true when it is one longer
+  // run of pixel.
+  bool Learn(size_t at, uint32_t code, uint32_t pixel) {
+    FChildren[at] = static_cast<uint16_t>(FNext);
+    std::vector<uint16_t>& runs = FRuns[pixel];
+    const bool run = code == runs.back();
+    if (run) runs.push_back(static_cast<uint16_t>(FNext));
+    return run;
+  }
+
   int FMinCodeSize;
   uint32_t FMask;
   uint32_t FNext = 0;
