@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace hrefgf {
+
 // TValue: uint8_t for an index into a GIF's colour table, wider for more colours or for counts.
 template <typename TValue>
 class TColorHash {
@@ -89,3 +91,5 @@ private:
   size_t FMask = 0;
   size_t FUsed = 0;
 };
+
+}  // namespace hrefgf

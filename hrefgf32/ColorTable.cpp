@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+namespace hrefgf {
+
 namespace {
 
 int Channel(uint32_t rgb, int c) { return static_cast<int>((rgb >> (16 - 8 * c)) & 0xFF); }
@@ -196,3 +198,5 @@ uint8_t TColorMapper::Nearest(uint32_t rgb) const {
   }
   return static_cast<uint8_t>(best);
 }
+
+}  // namespace hrefgf

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hrefgf {
+
 // The picture's own colours, gathered in the order in which they first appear while each pixel
 // gets its index among them; it gives up once more than limit colours have come.
 class TOwnColors {
@@ -46,3 +48,5 @@ private:
   std::vector<uint32_t> FTable;
   TColorHash<uint8_t> FIndexOf;
 };
+
+}  // namespace hrefgf

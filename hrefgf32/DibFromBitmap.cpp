@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+namespace hrefgf {
 namespace {
 
 constexpr int32_t kStripRows = 16;
@@ -226,10 +227,11 @@ HGLOBAL DibFromBitmap(HBITMAP bitmap, HPALETTE palette, int32_t bits) {
 }
 
 }  // namespace
+}  // namespace hrefgf
 
 THrefGlobal IDDBtoDIB(THrefBitmap bitmap, THrefPalette palette, int32_t bits) {
   try {
-    return DibFromBitmap(bitmap, palette, bits);
+    return hrefgf::DibFromBitmap(bitmap, palette, bits);
   } catch (...) {  // out of memory, mostly: the caller gets no block
     return 0;
   }

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace hrefgf {
+
 TLockedDib::TLockedDib(THrefGlobal block) : FBlock(block) {
   if (block != 0) FData = static_cast<const uint8_t*>(GlobalLock(block));
   FValid = FData != nullptr && Read();
@@ -46,3 +48,5 @@ const uint8_t* TLockedDib::Row(int32_t y) const {
   const int32_t stored = FTopDown ? y : FHeight - 1 - y;
   return FPixels + static_cast<size_t>(stored) * FStride;
 }
+
+}  // namespace hrefgf

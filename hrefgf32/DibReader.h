@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hrefgf {
+
 class TLockedDib {
 public:
   // Locks the block for as long as the reader lives; Valid() tells whether it is a DIB we can read.
@@ -43,3 +45,5 @@ private:
 
 // Bytes of one row of width pixels at bits per pixel, padded to whole 32-bit words.
 inline size_t DibStride(int64_t width, int32_t bits) { return static_cast<size_t>((width * bits + 31) / 32 * 4); }
+
+}  // namespace hrefgf

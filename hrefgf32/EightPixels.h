@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace hrefgf {
+
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
 // Eight 8-bit pixels from any address.
@@ -55,3 +57,5 @@ inline size_t RunLength(const uint8_t* pixels, size_t most, uint32_t value) {
   while (length < most && pixels[length] == value) ++length;
   return length;
 }
+
+}  // namespace hrefgf

@@ -8,6 +8,8 @@
 #include <sched.h>
 #endif
 
+namespace hrefgf {
+
 namespace {
 
 // The fewest bits a code of the frame's data may start from: those of its highest pixel value, at
@@ -61,10 +63,7 @@ void TFrameCoder::Code(TCodingJob& job) {
   const int bits = BitsFor(*chosen, job.Table.Bits);
   std::unique_ptr<TLzwOptimizer>& optimizer = FOptimizer[bits];
   if (!optimizer) optimizer = std::make_unique<TLzwOptimizer>(bits);
-  // Only a strictly shorter parse replaces the greedy one.
-  FTrial.clear();
-  if (job.Coded.size() > 1 && optimizer->Code(chosen->data(), chosen->size(), FTrial, job.Coded.size() - 1))
-    job.Coded.swap(FTrial);
+  optimizer->Shorten(chosen->data(), chosen->size(), job.Coded);
 }
 
 TCodingQueue::TCodingQueue(unsigned helpers, bool optimize) : FOwnCoder(optimize), FOptimize(optimize) {
@@ -169,3 +168,5 @@ unsigned DefaultCodingHelpers() {
 #endif
   return cores > 1 ? std::min(cores - 1, 63u) : 0;
 }
+
+}  // namespace hrefgf

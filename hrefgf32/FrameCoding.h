@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace hrefgf {
+
 // One frame on its way through the coders: what the writer needs to write it, the pixels to code
 // and, once coded, its data.
 struct TCodingJob {
@@ -37,7 +39,7 @@ public:
 
   // The pixels as given or, when strictly shorter, resolved to the same look without transparency,
   // chosen by the greedy coder; with optimizing on, the chosen pixels then coded by the optimizer,
-  // which is never longer than the greedy coder.
+  // whose data replaces the greedy coder's only when shorter (so the greedy parse runs once).
   void Code(TCodingJob& job);
 
 private:
@@ -92,3 +94,5 @@ private:
 // Helper threads for a call with more than one frame: every core the process may run on but the
 // caller's own.
 unsigned DefaultCodingHelpers();
+
+}  // namespace hrefgf

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace hrefgf {
+
 TColorTable FrameTable(const TLockedDib& dib, uint8_t lastColorIndex) {
   const std::vector<uint32_t>& colors = dib.Colors();
   const size_t used = std::min(colors.size(), size_t{lastColorIndex} + 1);
@@ -53,3 +55,5 @@ bool TFramePixels::Read(const TLockedDib& dib, const TFrame& frame, size_t table
   const uint64_t outside = kEveryByte * static_cast<uint8_t>(~(tableSize - 1) & 0xFF);
   return tableSize >= 256 || (bits & outside) == 0;
 }
+
+}  // namespace hrefgf

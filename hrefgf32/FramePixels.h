@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hrefgf {
+
 // A colour table as the GIF writes it: 2 to 256 entries, a power of two, as 0x00RRGGBB.
 struct TColorTable {
   std::vector<uint32_t> Colors;
@@ -37,3 +39,5 @@ private:
   std::vector<uint8_t> FIndexes;
   std::vector<uint32_t> FRowOf;
 };
+
+}  // namespace hrefgf

@@ -1,5 +1,7 @@
 #include "FrameValues.h"
 
+namespace hrefgf {
+
 std::optional<TFrame> CheckFrame(const TFrameValues& v, int32_t dibWidth, int32_t dibHeight, int32_t screenWidth,
                                  int32_t screenHeight) {
   if (v.Width < 1 || v.Height < 1 || v.Width > dibWidth || v.Height > dibHeight ||
@@ -26,3 +28,5 @@ std::optional<TFrame> CheckFrame(const TFrameValues& v, int32_t dibWidth, int32_
   if (frame.WritesControl) frame.Control = *control;
   return frame;
 }
+
+}  // namespace hrefgf

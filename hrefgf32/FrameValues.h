@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace hrefgf {
+
 // The callback's slots, each set to the library's default before it is asked.
 struct TFrameValues {
   THrefGlobal Dib{};
@@ -47,3 +49,5 @@ struct TFrame {
 // lie within both. Nothing when any value is out of range.
 std::optional<TFrame> CheckFrame(const TFrameValues& values, int32_t dibWidth, int32_t dibHeight, int32_t screenWidth,
                                  int32_t screenHeight);
+
+}  // namespace hrefgf

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace hrefgf {
+
 constexpr uint8_t kSignature[] = {'G', 'I', 'F', '8', '9', 'a'};
 
 // What opens each block after the logical screen.
@@ -21,6 +23,10 @@ constexpr uint8_t kApplicationLabel = 0xFF;
 // Data comes in sub-blocks of at most 255 bytes, each after its length; an empty one ends them.
 constexpr size_t kMostSubBlockBytes = 255;
 constexpr uint8_t kBlockTerminator = 0;
+
+// The image data's LZW codes: at most 12 bits wide, so a table of at most 4096 entries.
+constexpr int kMaxCodeBits = 12;
+constexpr uint32_t kMaxCodes = uint32_t{1} << kMaxCodeBits;
 
 // The logical screen descriptor's packed field: a screen table of 2^(n + 1) entries, the colour
 // resolution less one above it, and whether the table is sorted.
@@ -44,3 +50,5 @@ constexpr uint8_t kTransparentFlag = 0x01;
 constexpr uint8_t kLoopIdentifier[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
 constexpr uint8_t kLoopSubBlockBytes = 3;
 constexpr uint8_t kLoopSubBlockId = 1;
+
+}  // namespace hrefgf

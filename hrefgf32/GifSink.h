@@ -10,6 +10,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace hrefgf {
+
 // A failure on the way, carried to the boundary as its code.
 struct TGifFailure {
   int16_t Code;
@@ -33,3 +35,5 @@ private:
   int32_t FCapacity;
   int32_t FUsed = 0;
 };
+
+}  // namespace hrefgf

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+namespace hrefgf {
 namespace {
 
 int16_t Encode(void* buffer, int32_t* size, TCall call, const char* coder) {
@@ -33,16 +34,17 @@ int16_t Encode(void* buffer, int32_t* size, TCall call, const char* coder) {
 }
 
 }  // namespace
+}  // namespace hrefgf
 
 int16_t an_wtgifstreamdib(
     void* buffer, int32_t* size, int16_t lastFrame, int32_t screenWidth, int32_t screenHeight, uint16_t background,
     uint16_t bitsPerPixel, int32_t comments, int32_t loopCount, THrefGifCallback callback, void* user,
     const char* coder, int32_t options) {
-  const TCall call{lastFrame, screenWidth, screenHeight, background, bitsPerPixel,
+  const hrefgf::TCall call{lastFrame, screenWidth, screenHeight, background, bitsPerPixel,
                    comments,  loopCount,   callback,     user,       options,     false};
   try {
-    return Encode(buffer, size, call, coder);
-  } catch (const TGifFailure& failure) {
+    return hrefgf::Encode(buffer, size, call, coder);
+  } catch (const hrefgf::TGifFailure& failure) {
     return failure.Code;
   } catch (const std::bad_alloc&) {
     return kGifErrorMemory;

@@ -5,6 +5,7 @@
 #include "GraphicControl.h"
 
 #include <algorithm>
+namespace hrefgf {
 
 std::optional<TFrameValues> TGifStreamWriter::Ask(int16_t frame, int16_t request, std::string* comment) {
   TFrameValues v;
@@ -165,3 +166,5 @@ void TGifStreamWriter::Run() {
   while (!FCoding->Empty()) PutOldest();
   FSink.Put({kTrailer});
 }
+
+}  // namespace hrefgf

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace hrefgf {
+
 // The arguments of one call of an_wtgifstreamdib, checked by the boundary.
 struct TCall {
   int16_t LastFrame;
@@ -68,3 +70,5 @@ private:
   TFramePixels FPixels;
   std::unique_ptr<TCodingQueue> FCoding;
 };
+
+}  // namespace hrefgf

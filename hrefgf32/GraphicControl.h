@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace hrefgf {
+
 // What becomes of the frame's area before the next frame is shown; the numbers are the format's.
 enum class TDisposal : uint8_t {
   NotSaid = 0,       // the viewer decides; viewers leave it in place
@@ -47,3 +49,5 @@ constexpr std::array<uint8_t, kGraphicControlBytes> PackGraphicControl(const TGr
   return {packed, static_cast<uint8_t>(control.Delay), static_cast<uint8_t>(control.Delay >> 8),
           control.TransparentIndex.value_or(0)};
 }
+
+}  // namespace hrefgf

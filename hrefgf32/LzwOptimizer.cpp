@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+namespace hrefgf {
+
 namespace {
 
-constexpr uint32_t kMaxCodes = 4096;  // 12-bit codes
 constexpr int kMostHorizons = 3;
 constexpr int kMostFollowed = 128;  // the longest horizon a setting may have
 constexpr int kMostShorter = 32;    // the most pixels a setting may shorten a string by
@@ -26,34 +27,23 @@ const TLzwOptimizer::TSetting TLzwOptimizer::kSettings[] = {
 };
 const size_t TLzwOptimizer::kSettingCount = sizeof kSettings / sizeof kSettings[0];
 
-TLzwOptimizer::TLzwOptimizer(int minCodeSize)
-    : FMinCodeSize(std::clamp(minCodeSize, 2, 8)),
-      FMask((1u << FMinCodeSize) - 1),
-      FClearCode(1u << FMinCodeSize),
-      FEndCode(FClearCode + 1),
-      FChildren(static_cast<size_t>(kMaxCodes) << FMinCodeSize, 0),
-      FRuns(size_t{1} << FMinCodeSize),
-      FGreedy(minCodeSize) {
-  // Room for every entry a table can make, so that learning a run never allocates.
-  for (std::vector<uint16_t>& runs : FRuns) runs.reserve(kMaxCodes);
-  FLog.reserve(1024);
+TLzwOptimizer::TLzwOptimizer(int minCodeSize) : FTable(minCodeSize), FWriter(FTable.MinCodeSize()) {
+  FTable.ReserveRuns();
   FReach.resize(kMostFollowed + 1);
   FKnown.resize(kKnownSlots);
 }
 
 void TLzwOptimizer::Reset() {
-  std::fill(FChildren.begin(), FChildren.begin() + (static_cast<ptrdiff_t>(FNext) << FMinCodeSize), uint16_t{0});
-  FNext = FEndCode + 1;
-  FKeptNext = FNext;
+  FTable.Reset();
+  FKeptNext = FTable.Next();
   std::fill(FKnown.begin(), FKnown.end(), TKnown{});
-  for (size_t v = 0; v < FRuns.size(); ++v) FRuns[v].assign(1, static_cast<uint16_t>(v));
 }
 
 uint32_t TLzwOptimizer::Match(const uint8_t* pixels, size_t count, size_t at, size_t& length, bool& oneValue) {
   const uint8_t* p = pixels + at;
   const size_t left = count - at;
-  const uint32_t value = p[0] & FMask;
-  const std::vector<uint16_t>& runs = FRuns[value];
+  const uint32_t value = p[0] & FTable.Mask();
+  const std::vector<uint16_t>& runs = FTable.Runs(value);
   const size_t longest = runs.size();
   const size_t run = RunLength(p, std::min(left, longest + 1), value);
   if (run > longest) {  // the run goes on past every string of its value
@@ -75,7 +65,7 @@ uint32_t TLzwOptimizer::Match(const uint8_t* pixels, size_t count, size_t at, si
   uint32_t keptCode = code;
   size_t keptLength = code < FKeptNext ? i : 0;
   while (i < left) {
-    const uint32_t child = FChildren[(static_cast<size_t>(code) << FMinCodeSize) + (p[i] & FMask)];
+    const uint32_t child = FTable.Child(code, p[i] & FTable.Mask());
     if (child == 0) break;
     code = child;
     ++i;
@@ -92,42 +82,20 @@ uint32_t TLzwOptimizer::Match(const uint8_t* pixels, size_t count, size_t at, si
 
 void TLzwOptimizer::Prefixes(const uint8_t* p, size_t length, size_t shortest, uint32_t* codes) const {
   // One walk along the string: the first pixels a run of its value, matched by their length.
-  const uint32_t value = p[0] & FMask;
-  const std::vector<uint16_t>& runs = FRuns[value];
+  const uint32_t value = p[0] & FTable.Mask();
+  const std::vector<uint16_t>& runs = FTable.Runs(value);
   const size_t run = RunLength(p, length - 1, value);
   for (size_t d = shortest; d <= run; ++d) codes[d - shortest] = runs[d - 1];
   uint32_t code = runs[run - 1];
   for (size_t i = run; i + 1 < length; ++i) {
-    code = FChildren[(static_cast<size_t>(code) << FMinCodeSize) + (p[i] & FMask)];
+    code = FTable.Child(code, p[i] & FTable.Mask());
     if (i + 1 >= shortest) codes[i + 1 - shortest] = code;
   }
 }
 
-void TLzwOptimizer::Add(uint32_t code, uint32_t pixel, bool logged) {
-  const size_t at = (static_cast<size_t>(code) << FMinCodeSize) + pixel;
-  if (FChildren[at] == 0) {
-    FChildren[at] = static_cast<uint16_t>(FNext);
-    std::vector<uint16_t>& runs = FRuns[pixel];
-    const bool run = code == runs.back();
-    if (run) runs.push_back(static_cast<uint16_t>(FNext));  // one longer run of pixel
-    if (logged) FLog.push_back(static_cast<uint32_t>(at * 2 + (run ? 1 : 0)));
-  }
-  ++FNext;
-}
-
-void TLzwOptimizer::Undo(uint32_t next) {
-  for (auto entry = FLog.rbegin(); entry != FLog.rend(); ++entry) {
-    const size_t at = *entry / 2;
-    FChildren[at] = 0;
-    if ((*entry & 1) != 0) FRuns[at & FMask].pop_back();
-  }
-  FLog.clear();
-  FNext = next;
-}
-
 int TLzwOptimizer::Follow(const uint8_t* pixels, size_t count, size_t at, uint32_t code, size_t length, int most,
                           const TCheck* checks, int checkCount, size_t* reach) {
-  const uint32_t next = FNext;
+  const uint32_t next = FTable.Next();
   int codes = 0;
   int check = 0;
   reach[0] = at;
@@ -137,11 +105,11 @@ int TLzwOptimizer::Follow(const uint8_t* pixels, size_t count, size_t at, uint32
       code = Match(pixels, count, at, length, oneValue);
     }
     at += length;
-    if (at < count) Add(code, pixels[at] & FMask, true);
+    if (at < count) FTable.Add(code, pixels[at] & FTable.Mask(), true);
     reach[++codes] = at;
     while (check < checkCount && checks[check].Codes == codes) {
       if (at < checks[check].Floor) {
-        Undo(next);
+        FTable.Undo(next);
         return -1;
       }
       ++check;
@@ -150,10 +118,10 @@ int TLzwOptimizer::Follow(const uint8_t* pixels, size_t count, size_t at, uint32
   // Where the data ends first, every later horizon is reached at its end.
   for (; check < checkCount; ++check)
     if (at < checks[check].Floor) {
-      Undo(next);
+      FTable.Undo(next);
       return -1;
     }
-  Undo(next);
+  FTable.Undo(next);
   return codes;
 }
 
@@ -162,77 +130,91 @@ size_t TLzwOptimizer::PathReach(int codes, size_t count) const {
   return at < FPath.size() ? FPath[at] : count;
 }
 
+int TLzwOptimizer::Horizons(const TSetting& setting, int room, TCheck* checks) {
+  int checkCount = 0;
+  for (int h = 0; h < kMostHorizons && setting.Horizons[h] > 0; ++h) {
+    const int codes = std::min({setting.Horizons[h], room, kMostFollowed});
+    if (checkCount == 0 || codes > checks[checkCount - 1].Codes) checks[checkCount++] = {codes, 0};
+  }
+  return checkCount;
+}
+
+bool TLzwOptimizer::Shorter(const uint8_t* pixels, size_t count, size_t i, const TSetting& setting, int room,
+                            uint32_t& code, size_t& length) {
+  TCheck checks[kMostHorizons];
+  const int checkCount = Horizons(setting, room, checks);
+  const int most = checks[checkCount - 1].Codes;
+  // The greedy string's reach at each horizon, from the path of greedy strings followed once and
+  // used for as long as the parse keeps to it.
+  if (FPath.empty() || (!FPathEnds && FPathAt + static_cast<size_t>(most) >= FPath.size())) {
+    int longestHorizon = 0;
+    for (const int h : setting.Horizons) longestHorizon = std::max(longestHorizon, h);
+    FPath.resize(static_cast<size_t>(std::min(2 * longestHorizon, room)) + 1);
+    const int followed =
+        Follow(pixels, count, i, code, length, static_cast<int>(FPath.size()) - 1, nullptr, 0, FPath.data());
+    FPath.resize(static_cast<size_t>(followed) + 1);
+    FPathEnds = FPath.back() == count;
+    FPathAt = 0;
+  }
+  for (int h = 0; h < checkCount; ++h)
+    checks[h].Floor = PathReach(checks[h].Codes, count) + static_cast<size_t>(setting.Margin);
+  size_t best = PathReach(most, count);
+  const auto mostShorter = static_cast<size_t>(std::min(setting.Shorter, kMostShorter));
+  const size_t shortest = length > mostShorter ? length - mostShorter : 1;
+  uint32_t prefixes[kMostShorter];
+  Prefixes(pixels + i, length, shortest, prefixes);
+  bool shortened = false;
+  for (size_t shorter = length - 1; shorter >= shortest; --shorter) {
+    const uint32_t prefix = prefixes[shorter - shortest];
+    const int followed = Follow(pixels, count, i, prefix, shorter, most, checks, checkCount, FReach.data());
+    // FReach[followed] is the reach after most codes, or the end of the data reached before.
+    if (followed >= 0 && FReach[static_cast<size_t>(followed)] > best) {
+      best = FReach[static_cast<size_t>(followed)];
+      code = prefix;
+      length = shorter;
+      shortened = true;
+      FChosen.assign(FReach.begin(), FReach.begin() + followed + 1);
+    }
+  }
+  return shortened;
+}
+
+void TLzwOptimizer::Advance(bool shortened, size_t reached, size_t count) {
+  // The path goes on from the string taken when that is its next one.
+  if (shortened) {
+    FPath.swap(FChosen);
+    FPathEnds = FPath.back() == count;
+    FPathAt = 1;
+  } else if (FPathAt + 1 < FPath.size() && FPath[FPathAt + 1] == reached) {
+    ++FPathAt;
+  } else {
+    FPath.clear();
+  }
+}
+
 const std::vector<uint16_t>& TLzwOptimizer::Parse(const uint8_t* pixels, size_t count, const TSetting& setting) {
   FCodes.clear();
-  Reset();  // the codes below FNext are all that any parse before left in the table
+  Reset();  // the codes below the next one are all that any parse before left in the table
   FPath.clear();
   FPathAt = 0;
   FPathEnds = false;
-  int longestHorizon = 0;
-  for (const int h : setting.Horizons) longestHorizon = std::max(longestHorizon, h);
   size_t i = 0;
   while (i < count) {
     size_t length = 0;
     bool oneValue = false;
     uint32_t code = Match(pixels, count, i, length, oneValue);
-    bool shortened = false;
     // Each code takes one table entry, whichever string it is: every choice reaches the table's
     // clearing after the same number of codes, and none is followed past it.
-    const int room = static_cast<int>(kMaxCodes - 1 - FNext);
-    if (length >= 2 && !oneValue && i + length < count && room > 0) {
-      TCheck checks[kMostHorizons];
-      int checkCount = 0;
-      for (int h = 0; h < kMostHorizons && setting.Horizons[h] > 0; ++h) {
-        const int codes = std::min({setting.Horizons[h], room, kMostFollowed});
-        if (checkCount == 0 || codes > checks[checkCount - 1].Codes) checks[checkCount++] = {codes, 0};
-      }
-      const int most = checks[checkCount - 1].Codes;
-      // The greedy string's reach at each horizon, from the path of greedy strings followed once
-      // and used for as long as the parse keeps to it.
-      if (FPath.empty() || (!FPathEnds && FPathAt + static_cast<size_t>(most) >= FPath.size())) {
-        FPath.resize(static_cast<size_t>(std::min(2 * longestHorizon, room)) + 1);
-        const int followed = Follow(pixels, count, i, code, length, static_cast<int>(FPath.size()) - 1, nullptr, 0,
-                                    FPath.data());
-        FPath.resize(static_cast<size_t>(followed) + 1);
-        FPathEnds = FPath.back() == count;
-        FPathAt = 0;
-      }
-      for (int h = 0; h < checkCount; ++h)
-        checks[h].Floor = PathReach(checks[h].Codes, count) + static_cast<size_t>(setting.Margin);
-      size_t best = PathReach(most, count);
-      const auto mostShorter = static_cast<size_t>(std::min(setting.Shorter, kMostShorter));
-      const size_t shortest = length > mostShorter ? length - mostShorter : 1;
-      uint32_t prefixes[kMostShorter];
-      Prefixes(pixels + i, length, shortest, prefixes);
-      for (size_t shorter = length - 1; shorter >= shortest; --shorter) {
-        const uint32_t prefix = prefixes[shorter - shortest];
-        const int followed = Follow(pixels, count, i, prefix, shorter, most, checks, checkCount, FReach.data());
-        // FReach[followed] is the reach after most codes, or the end of the data reached before.
-        if (followed >= 0 && FReach[static_cast<size_t>(followed)] > best) {
-          best = FReach[static_cast<size_t>(followed)];
-          code = prefix;
-          length = shorter;
-          shortened = true;
-          FChosen.assign(FReach.begin(), FReach.begin() + followed + 1);
-        }
-      }
-    }
-    // The path goes on from the string taken when that is its next one.
-    if (shortened) {
-      FPath.swap(FChosen);
-      FPathEnds = FPath.back() == count;
-      FPathAt = 1;
-    } else if (FPathAt + 1 < FPath.size() && FPath[FPathAt + 1] == i + length) {
-      ++FPathAt;
-    } else {
-      FPath.clear();
-    }
+    const int room = static_cast<int>(kMaxCodes - 1 - FTable.Next());
+    const bool shortened = length >= 2 && !oneValue && i + length < count && room > 0 &&
+                           Shorter(pixels, count, i, setting, room, code, length);
+    Advance(shortened, i + length, count);
     FCodes.push_back(static_cast<uint16_t>(code));
     i += length;
     if (i < count) {
-      Add(code, pixels[i] & FMask, false);
-      FKeptNext = FNext;
-      if (FNext == kMaxCodes) {
+      FTable.Add(code, pixels[i] & FTable.Mask(), false);
+      FKeptNext = FTable.Next();
+      if (FTable.Full()) {
         Reset();
         FPath.clear();
       }
@@ -241,84 +223,31 @@ const std::vector<uint16_t>& TLzwOptimizer::Parse(const uint8_t* pixels, size_t 
   return FCodes;
 }
 
-bool TLzwOptimizer::Pack(const std::vector<uint16_t>& codes, std::vector<uint8_t>& out, size_t limit) const {
-  // Every code's width follows from how many came before it since the last clear: a table entry
-  // a code, as in TLzwCoder.
-  const size_t start = out.size();
-  out.push_back(static_cast<uint8_t>(FMinCodeSize));
-  uint8_t block[256];
-  int used = 1;  // block[0] is the sub-block's length
-  uint64_t buffer = 0;
-  int bitCount = 0;
-  const auto putBlock = [&] {
-    block[0] = static_cast<uint8_t>(used - 1);
-    out.insert(out.end(), block, block + used);
-    used = 1;
-  };
-  const auto flush = [&](bool all) {
-    while (bitCount >= 8 || (all && bitCount > 0)) {
-      block[used++] = static_cast<uint8_t>(buffer);
-      buffer >>= 8;
-      bitCount = bitCount >= 8 ? bitCount - 8 : 0;
-      if (used == 256) putBlock();
-    }
-    if (all && used > 1) putBlock();
-  };
-  int bits = FMinCodeSize + 1;
-  uint32_t next = FEndCode + 1;
-  const auto put = [&](uint32_t code) {
-    buffer |= static_cast<uint64_t>(code) << bitCount;
-    bitCount += bits;
-    if (bitCount >= 32) flush(false);
-  };
-  put(FClearCode);
-  for (size_t k = 0; k < codes.size(); ++k) {
-    put(codes[k]);
-    if (k + 1 == codes.size()) {
-      // The decoder's entry after the last code may widen the end code, as in TLzwCoder.
-      if (next == (1u << bits) && bits < 12) ++bits;
-      break;
-    }
-    ++next;
-    if (next > (1u << bits) && bits < 12) ++bits;
-    if (next == kMaxCodes) {
-      put(FClearCode);
-      next = FEndCode + 1;
-      bits = FMinCodeSize + 1;
-    }
-  }
-  put(FEndCode);
-  flush(true);
-  out.push_back(0);
-  if (out.size() - start > limit) {
-    out.resize(start);
-    return false;
-  }
-  return true;
+bool TLzwOptimizer::Pack(const std::vector<uint16_t>& codes, std::vector<uint8_t>& out, size_t limit) {
+  // The parse cleared its table wherever the writer clears the decoder's: a table entry a code.
+  FWriter.Begin(out, limit);
+  for (size_t k = 0; k + 1 < codes.size() && !FWriter.GaveUp(); ++k) FWriter.Put(codes[k]);
+  if (!codes.empty()) FWriter.PutLast(codes.back());
+  return FWriter.End();
 }
 
 bool TLzwOptimizer::Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit) {
   // The setting with the fewest codes makes the fewest bits: a code's width depends only on how
   // many came before it.
+  if (count >= UINT32_MAX) return false;
   FBest.clear();
-  bool any = false;
-  for (size_t s = 0; s < kSettingCount && count < UINT32_MAX; ++s) {
+  for (size_t s = 0; s < kSettingCount; ++s) {
     const std::vector<uint16_t>& codes = Parse(pixels, count, kSettings[s]);
-    if (!any || codes.size() < FBest.size()) {
-      FBest = codes;
-      any = true;
-    }
+    if (s == 0 || codes.size() < FBest.size()) FBest = codes;
   }
-  FGreedyData.clear();
-  FGreedy.Code(pixels, count, FGreedyData);
-  const size_t start = out.size();
-  if (any && count > 0 && Pack(FBest, out, SIZE_MAX) && out.size() - start < FGreedyData.size()) {
-    if (out.size() - start <= limit) return true;
-    out.resize(start);
-    return false;
-  }
-  out.resize(start);
-  if (FGreedyData.size() > limit) return false;
-  out.insert(out.end(), FGreedyData.begin(), FGreedyData.end());
+  return Pack(FBest, out, limit);
+}
+
+bool TLzwOptimizer::Shorten(const uint8_t* pixels, size_t count, std::vector<uint8_t>& coded) {
+  FTrial.clear();
+  if (coded.size() < 2 || !Code(pixels, count, FTrial, coded.size() - 1)) return false;
+  coded.swap(FTrial);
   return true;
 }
+
+}  // namespace hrefgf

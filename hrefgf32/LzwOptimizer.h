@@ -4,19 +4,23 @@
 // the strings after it be longer. Whether it does depends on every table entry made on the way,
 // so each shorter choice is tried for real: emitted into the table, followed greedily for some
 // codes, and undone; it is taken only where it covers clearly more pixels than the longest string
-// at every horizon. Each frame is parsed with a few such settings, and the smallest result, the
-// greedy coder's included, is kept: the data is never longer than TLzwCoder makes it.
+// at every horizon. Each frame is parsed with a few such settings, and the one with the fewest
+// codes is written. That may still be longer than the greedy coder's data: Shorten, given that
+// data, keeps whichever is shorter.
 //
 // A table entry spent on a string the table holds already (which a shorter string makes, as it
 // is always followed by the next pixel of the longer one) still takes its code number, as in the
 // decoder; the table keeps the first code for that string.
 #pragma once
 
-#include "LzwCoder.h"
+#include "LzwCodeWriter.h"
+#include "LzwTable.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace hrefgf {
 
 class TLzwOptimizer {
 public:
@@ -29,19 +33,24 @@ public:
     int Margin;
     int Horizons[3];
   };
-  // The settings each frame is parsed with, beside the greedy parse.
+  // The settings each frame is parsed with.
   static const TSetting kSettings[];
   static const size_t kSettingCount;
 
   // minCodeSize: the bits of the frame's colour table; below 2 counts as 2.
   explicit TLzwOptimizer(int minCodeSize);
 
-  int MinCodeSize() const { return FMinCodeSize; }
+  int MinCodeSize() const { return FTable.MinCodeSize(); }
 
-  // As TLzwCoder::Code: the frame's data appended to out, or false, with out as it was, when it
-  // would take more than limit bytes. (More pixels than a GIF frame can hold, 2^32 or more, get the
-  // greedy coder's data.)
+  // As TLzwCoder::Code, with the parse of the fewest codes: the frame's data appended to out, or
+  // false, with out as it was, when it would take more than limit bytes. (More pixels than a GIF
+  // frame can hold, 2^32 or more, are not parsed: false.)
   bool Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
+
+  // coded holds the greedy coder's data of the pixels: replaced by Code's when that is strictly
+  // shorter, and then true. The one place where the optimizer's data is kept or not: it is never
+  // longer than the greedy coder's.
+  bool Shorten(const uint8_t* pixels, size_t count, std::vector<uint8_t>& coded);
 
   // The codes of the frame's strings with one setting, without the clear and end codes (a clear
   // comes wherever the table fills); for the tests.
@@ -55,15 +64,14 @@ private:
   // The codes of the strings of the first shortest, shortest + 1, ... length - 1 pixels at p, all of
   // which the table holds (shortest >= 1), into codes.
   void Prefixes(const uint8_t* p, size_t length, size_t shortest, uint32_t* codes) const;
-  // The string `code` followed by pixel takes the next code number; the table learns the string
-  // unless it holds it already. Logged, to be undone, when logged is true.
-  void Add(uint32_t code, uint32_t pixel, bool logged);
-  void Undo(uint32_t next);
   // A horizon of a look-ahead, and the position a shorter string must reach by it.
   struct TCheck {
     int Codes;
     size_t Floor;
   };
+  // The setting's horizons, each at most room codes, ascending without repeats, into checks; gives
+  // how many.
+  static int Horizons(const TSetting& setting, int room, TCheck* checks);
   // From position at, the string `code` of `length` pixels emitted, then greedy strings, at most
   // `most` codes in all: reach[k] is the position after k codes. Gives the codes followed (fewer
   // where the data ends), or -1 as soon as a check's floor is not reached. Undone.
@@ -71,18 +79,19 @@ private:
              const TCheck* checks, int checkCount, size_t* reach);
   // The position the path of greedy strings reaches after codes more.
   size_t PathReach(int codes, size_t count) const;
+  // The greedy string at i is code, of length pixels (at least two, not a run of one value, not
+  // reaching the end): a shorter one in their place where the setting's look-ahead finds one that
+  // covers more, with FChosen its path. room: the codes before the table fills.
+  bool Shorter(const uint8_t* pixels, size_t count, size_t i, const TSetting& setting, int room, uint32_t& code,
+               size_t& length);
+  // The path once the parse has taken a string that ends at reached, shortened or not.
+  void Advance(bool shortened, size_t reached, size_t count);
 
   // The codes as the data: minimum code size, sub-blocks, empty block; false past limit.
-  bool Pack(const std::vector<uint16_t>& codes, std::vector<uint8_t>& out, size_t limit) const;
+  bool Pack(const std::vector<uint16_t>& codes, std::vector<uint8_t>& out, size_t limit);
 
-  int FMinCodeSize;
-  uint32_t FMask;
-  uint32_t FClearCode;
-  uint32_t FEndCode;
-  uint32_t FNext = 0;
-  std::vector<uint16_t> FChildren;            // as in TLzwCoder
-  std::vector<std::vector<uint16_t>> FRuns;   // as in TLzwCoder, each with room for a whole table
-  std::vector<uint32_t> FLog;  // children set while following: index * 2 + run learnt
+  TLzwTable FTable;
+  TLzwCodeWriter FWriter;
   // The longest string at a position that the table held when last looked for there, by position
   // modulo kKnownSlots, forgotten when the table is cleared. Only entries below FKeptNext, those of
   // the parse itself and not of a look-ahead, are kept.
@@ -103,6 +112,7 @@ private:
   std::vector<size_t> FChosen;
   std::vector<uint16_t> FCodes;
   std::vector<uint16_t> FBest;
-  std::vector<uint8_t> FGreedyData;
-  TLzwCoder FGreedy;
+  std::vector<uint8_t> FTrial;
 };
+
+}  // namespace hrefgf

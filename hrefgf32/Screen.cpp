@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+namespace hrefgf {
+
 namespace {
 
 // The largest screen, in pixels, of which a picture is kept: 4096 x 4096.
@@ -147,3 +149,5 @@ void TScreen::Dispose(const TFrame& frame) {
     }
   }
 }
+
+}  // namespace hrefgf

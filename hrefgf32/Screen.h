@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hrefgf {
+
 class TScreen {
 public:
   // The picture takes 4 bytes a screen pixel: it is kept only for a screen of a size that frames
@@ -42,3 +44,5 @@ private:
   std::vector<uint32_t> FShown;
   std::vector<uint32_t> FSaved;  // the area of a frame to be restored, as it was before the frame
 };
+
+}  // namespace hrefgf

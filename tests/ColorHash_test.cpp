@@ -11,6 +11,8 @@
 
 namespace {
 
+using hrefgf::TColorHash;
+
 // The first `count` colours from `from` on whose search starts at `slot` of a table of that size.
 std::vector<uint32_t> ColoursStartingAt(size_t slot, size_t slotCount, size_t count, uint32_t from = 0) {
   std::vector<uint32_t> colours;

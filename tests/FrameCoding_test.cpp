@@ -10,6 +10,10 @@
 
 namespace {
 
+using hrefgf::TCodingJob;
+using hrefgf::TCodingQueue;
+using hrefgf::TFrameCoder;
+
 // A frame of its own for each number: table bits from 1 to 8, and pixels that differ from frame to
 // frame in size, values and structure (runs, repeats, noise), half of them also resolved.
 TCodingJob Frame(int number) {

@@ -11,6 +11,11 @@
 
 namespace {
 
+using hrefgf::GraphicControlOf;
+using hrefgf::PackGraphicControl;
+using hrefgf::TDisposal;
+using hrefgf::TGraphicControl;
+
 using TBytes = std::array<uint8_t, 4>;
 
 struct TPackCase {

@@ -10,8 +10,8 @@
 //   - coded again with a limit, the answer is true exactly when the whole data fits the limit,
 //     and then the same bytes are appended after whatever out held; out never grows beyond the
 //     limit; a coder that gave up codes the next frame as if it had never started;
-//   - the optimizing coder's data is never longer than the greedy coder's (on frames of up to
-//     2^14 pixels: see kCoders).
+//   - the optimizing coder's data replaces the greedy coder's exactly when it is shorter, so what
+//     is kept is never longer (on frames of up to 2^14 pixels: see kCoders).
 #include "FuzzInput.h"
 #include "GifMemoryRead.h"
 #include "LzwCoder.h"
@@ -23,9 +23,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+using hrefgf::TLzwCoder;
+using hrefgf::TLzwOptimizer;
 
 constexpr size_t kMostPixels = size_t{1} << 18;
 // Noise over every value fills the table every few thousand pixels whatever the frame's size, and
@@ -42,6 +46,8 @@ class TCoderUnderTest {
 public:
   virtual ~TCoderUnderTest() = default;
   virtual bool Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit) = 0;
+  // The optimizing coder, which also decides whether its data replaces the greedy coder's.
+  virtual TLzwOptimizer* Optimizer() = 0;
 };
 
 template <typename TCoder>
@@ -50,6 +56,10 @@ public:
   explicit TCoderOf(int minCodeSize) : FCoder(minCodeSize) {}
   bool Code(const uint8_t* pixels, size_t count, std::vector<uint8_t>& out, size_t limit) override {
     return FCoder.Code(pixels, count, out, limit);
+  }
+  TLzwOptimizer* Optimizer() override {
+    if constexpr (std::is_same_v<TCoder, TLzwOptimizer>) return &FCoder;
+    return nullptr;
   }
 
 private:
@@ -334,15 +344,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const size_t count = pixels.size();
 
-  size_t greedyBytes = 0;  // of the first coder, the greedy one
+  std::vector<uint8_t> greedy;  // the data of the first coder, the greedy one
   for (size_t entry = 0; entry < kCoderCount; ++entry) {
     if (count > kCoders[entry].MostPixels) continue;
     TCoderUnderTest* const coder = &CoderFor(entry, minCodeSize);
     gCoderName = kCoders[entry].Name;
     std::vector<uint8_t> whole;
     CODER_CHECK(coder->Code(pixels.data(), count, whole, SIZE_MAX));
-    if (entry == 0) greedyBytes = whole.size();
-    CODER_CHECK(whole.size() <= greedyBytes);
+    if (entry == 0) greedy = whole;
     CheckCodes(whole, minCodeSize, count);
     CheckGiflibReads(WrapInGif(whole, minCodeSize, width, height), pixels, width, height);
 
@@ -354,6 +363,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CODER_CHECK(std::all_of(out.begin(), appended, [](uint8_t b) { return b == 0xA5; }));
     if (fits) CODER_CHECK(std::equal(appended, out.end(), whole.begin(), whole.end()));
     CODER_CHECK(out.size() - prefix <= limit);
+
+    if (TLzwOptimizer* const optimizer = coder->Optimizer()) {
+      std::vector<uint8_t> kept = greedy;
+      const bool shortened = optimizer->Shorten(pixels.data(), count, kept);
+      CODER_CHECK(shortened == (whole.size() < greedy.size()));
+      CODER_CHECK(kept == (shortened ? whole : greedy));
+    }
 
     // The same coder, after whatever the limited run did, codes the frame as before.
     if (!fits) {

@@ -97,7 +97,7 @@ private:
   std::vector<QRgb> FPrevious;     // the picture the viewer shows so far
   std::vector<uint8_t> FIndices;   // the changed rectangle's colour indices, row by row
   std::vector<QRgb> FColors;       // the colour table in order of first sight
-  TColorHash<uint8_t> FIndexOf{kMaxColors};  // every colour of FColors
+  hrefgf::TColorHash<uint8_t> FIndexOf{kMaxColors};  // every colour of FColors
   int64_t FListBytes = 0;
   std::thread FEncoder;        // the encoding StartEncoding began
   std::atomic<bool> FEncodingEnded{false};
