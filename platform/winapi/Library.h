@@ -5,6 +5,8 @@
 
 #include "WinTypes.h"
 
+#include <filesystem>
+
 using FARPROC = void*;
 
 // The library's module handle (32 or more), or 0 when the name has a folder in it or the library
@@ -18,3 +20,13 @@ extern "C" BOOL FreeLibrary(HMODULE module);
 
 // The folder the running program was started from, without a trailing slash.
 const char* ProgramFolder();
+
+// The same as a path.
+inline std::filesystem::path ProgramFolderPath() { return ProgramFolder(); }
+// The library of this bare file name from that folder, which can only be the program's own (the
+// only folder LoadLibraryA looks in); 0 for any other.
+inline HMODULE LoadLibraryFrom(const std::filesystem::path& folder, const char* name) {
+  return folder == ProgramFolderPath() ? LoadLibraryA(name) : 0;
+}
+// Whether LoadLibraryFrom gave a loaded library: handles below 32 stand for a failed load.
+inline bool LibraryLoaded(HMODULE module) { return module >= 32; }

@@ -1,7 +1,45 @@
 // Loading a library at run time on Windows: the system's LoadLibraryA, GetProcAddress and
-// FreeLibrary. The system's search order includes folders the program does not choose: whoever
-// loads a library of its own builds the full path from the program's folder (LoadLibraryExW),
-// as gif/LoadDllProc does.
+// FreeLibrary. The system's search order includes folders the program does not choose, so a
+// library of the program's own is loaded by its full path (LoadLibraryFrom).
 #pragma once
 
+#include "WideText.h"
 #include "WinTypes.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The running program's file, in UTF-8, "" when the system will not say: asked in UTF-16, so a
+// folder named with letters outside the 8-bit code page comes through whole.
+inline std::string ProgramFile() {
+  std::vector<wchar_t> path(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return std::string();
+    if (n < path.size()) return Utf8FromWide(std::wstring_view(path.data(), n));
+    if (path.size() >= 32768) return std::string();  // longer than any path the system makes
+    path.resize(path.size() * 2);                     // cut short: try a larger buffer
+  }
+}
+
+// The folder of the running program's file, "" when the system will not say.
+inline std::filesystem::path ProgramFolderPath() {
+  const std::string program = ProgramFile();
+  return program.empty() ? std::filesystem::path() : std::filesystem::u8path(program).parent_path();
+}
+
+// The library of this bare file name (no folder, no drive) from that folder and nowhere else: by
+// its full path, with the altered search order that takes the library's own dependencies from its
+// folder too. Null when the name is not bare, the folder unknown, or the library will not load.
+inline HMODULE LoadLibraryFrom(const std::filesystem::path& folder, const char* name) {
+  const bool bare = *name != '\0' && std::strpbrk(name, "/\\:") == nullptr && std::strcmp(name, ".") != 0 &&
+                    std::strcmp(name, "..") != 0;
+  if (folder.empty() || !bare) return nullptr;
+  return LoadLibraryExW((folder / std::filesystem::u8path(name)).wstring().c_str(), nullptr,
+                        LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+// Whether LoadLibraryFrom gave a loaded library.
+inline bool LibraryLoaded(HMODULE module) { return module != nullptr; }
