@@ -88,7 +88,7 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
     } else if (name == "-n" || name == "--frames") {
       const std::optional<int64_t> n = Number(*text);
       if (!n || *n < 1 || *n > kMaxRecordFrames)
-        return fail("the frame count must be a whole number from 1 to " + std::to_string(kMaxRecordFrames) +
+        return fail("the number of ticks must be a whole number from 1 to " + std::to_string(kMaxRecordFrames) +
                     ", not " + Quoted(*text));
       options.Frames = static_cast<int32_t>(*n);
     } else if (name == "--size") {
@@ -104,11 +104,11 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
       options.Keys[0] += *text;
     } else if (name == "--at") {
       const size_t colon = text->find(':');
-      const std::optional<int64_t> frame = colon == std::string::npos ? std::nullopt : Number(text->substr(0, colon));
-      if (!frame || *frame >= kMaxRecordFrames)
-        return fail("--at takes FRAME:KEYS with FRAME from 0 to " + std::to_string(kMaxRecordFrames - 1) + ", not " +
+      const std::optional<int64_t> tick = colon == std::string::npos ? std::nullopt : Number(text->substr(0, colon));
+      if (!tick || *tick >= kMaxRecordFrames)
+        return fail("--at takes TICK:KEYS with TICK from 0 to " + std::to_string(kMaxRecordFrames - 1) + ", not " +
                     Quoted(*text));
-      options.Keys[static_cast<int32_t>(*frame)] += text->substr(colon + 1);
+      options.Keys[static_cast<int32_t>(*tick)] += text->substr(colon + 1);
     } else if (name == "--dump-frames") {
       if (text->empty()) return fail("the folder for --dump-frames is empty");
       options.DumpFolder = *text;
@@ -133,8 +133,8 @@ per change of the picture, shown for as long as the picture stays.
       --size WxH         the picture's size in pixels (default: 403x403, the
                          window's); one number gives a square
       --keys TEXT        the program's command characters, typed before the first
-                         frame, e.g. --keys "mm c rrr"; a space pauses or resumes
-      --at N:TEXT        characters typed before frame N (0 is the first frame);
+                         tick, e.g. --keys "mm c rrr"; a space pauses or resumes
+      --at N:TEXT        characters typed before tick N (0 is the first tick);
                          may be given many times
       --dump-frames DIR  also write every tick's picture as DIR/frame-00000.ppm, ...
       --trace FILE       write one line per tick: its number, the spin angle in

@@ -16,7 +16,7 @@ struct TRecordOptions {
   int32_t Frames = kDefaultRecordFrames;
   int32_t Width = 403;
   int32_t Height = 403;
-  // Characters typed before the frame of the given number (0 is before the first frame).
+  // Characters typed before the tick of the given number (0 is before the first tick).
   std::map<int32_t, std::string> Keys;
   std::string DumpFolder;  // empty: no frames dumped
   std::string TraceFile;   // empty: no trace
