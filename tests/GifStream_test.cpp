@@ -34,8 +34,11 @@ std::vector<uint32_t> ColoursOf(const std::vector<uint8_t>& indexes, const std::
 class GifStream : public testing::Test {
 protected:
   GifStream() { FScript.Frames.reserve(8); }  // references from AddFrame stay good
-  ~GifStream() override {
+  ~GifStream() override { ClearFrames(); }
+  // Frees every frame's DIB and forgets the frames.
+  void ClearFrames() {
     for (TFrameAnswer& f : FScript.Frames) GlobalFree(f.Dib);
+    FScript.Frames.clear();
   }
   TFrameAnswer& AddFrame(int width, int height, uint16_t bits, const std::vector<uint32_t>& colors,
                        const std::vector<uint8_t>& indexes, bool topDown = false) {
@@ -91,7 +94,7 @@ TEST_F(GifStream, CodesStartAsWideAsTheHighestPixelNeeds) {
   };
   for (const TCase c : {TCase{2, 0, 2}, TCase{4, 0, 2}, TCase{5, 0, 3}, TCase{8, 0, 3}, TCase{9, 0, 4},
                         TCase{256, 0, 7}, TCase{256, 153, 8}}) {
-    FScript.Frames.clear();
+    ClearFrames();
     const std::vector<uint8_t> pixels = Pattern(20, 10, c.Colors, c.Seed);
     AddFrame(20, 10, 8, many, pixels);
     const auto [e, gif] = EncodeAndDecode(FScript, OnScreen(20, 10));
@@ -152,8 +155,7 @@ INSTANTIATE_TEST_SUITE_P(hrefgf32, GifLayouts,
 TEST_F(GifStream, FullTablesAndLongRunsReadBackUnchanged) {
   for (const uint16_t bits : {uint16_t{1}, uint16_t{4}, uint16_t{8}}) {
     SCOPED_TRACE(bits);
-    for (TFrameAnswer& f : FScript.Frames) GlobalFree(f.Dib);
-    FScript.Frames.clear();
+    ClearFrames();
     const int colors = 1 << bits;
     std::vector<uint32_t> table;
     for (int i = 0; i < colors; ++i) table.push_back(static_cast<uint32_t>(i * 0x0F0703) & 0xFFFFFF);
@@ -281,7 +283,7 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
 // progress report says 100.
 TEST_F(GifStream, TheCallbackMayEndTheAnimationSooner) {
   for (const int32_t options : {int32_t{kGifOptionScreenTable}, int32_t{kGifOptionScreenTable | kGifOptionSameLook}}) {
-    FScript.Frames.clear();
+    ClearFrames();
     for (int i = 0; i < 3; ++i) {
       TFrameAnswer& f = AddFrame(12, 8, 8, kFive, Pattern(12, 8, 5, i));
       f.ControlSize = 4;
@@ -465,8 +467,7 @@ TEST_F(GifStream, SameLookDrawsTransparentPixelsInTheColourShownWhereThatIsKnown
                          // Every pixel is drawn, entry 2 in black.
                          TCase{"TransparentWithoutItsBlock", 1, false, true, false, false}}) {
     SCOPED_TRACE(c.Name);
-    for (TFrameAnswer& f : FScript.Frames) GlobalFree(f.Dib);
-    FScript.Frames.clear();
+    ClearFrames();
     TFrameAnswer& base = AddFrame(32, 16, 8, table, std::vector<uint8_t>(32 * 16, 0));
     base.ControlSize = 4;
     base.Disposal = c.RedBetween ? 1 : c.Disposal;
