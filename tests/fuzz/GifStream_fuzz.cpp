@@ -6,7 +6,8 @@
 //   - the callback is asked as documented: frames in order, every value at its default, the
 //     comment buffer all zero, progress in percent that never goes back;
 //   - a negative code leaves a length of 0; kGifDone leaves a GIF that giflib reads whole
-//     (DGifSlurp), with the frame count and screen size asked for and every index in its table;
+//     (DGifSlurp), with the frame count asked for (or the frames before the one whose query was
+//     answered kGifAnswerEnd), the screen size asked for and every index in its table;
 //   - every block and palette is given back.
 #include "Diagnostics.h"
 #include "FuzzInput.h"
@@ -124,6 +125,7 @@ struct TScript {
   int32_t CommentAsks = 0;
   int32_t NextFrame = 0;  // the frame the next plain query must be for
   int32_t LastPercent = 0;
+  int32_t EndedAt = -1;  // a later frame's query answered kGifAnswerEnd: the GIF holds the frames before
 };
 
 void AnswerFrame(TScript& s, uint32_t* dib, uint16_t* left, uint16_t* top, uint16_t* width, uint16_t* height,
@@ -196,6 +198,7 @@ int16_t HREFGF32_CDECL Callback(uint32_t* dib, uint16_t* left, uint16_t* top, ui
     s.LastPercent = request;
   } else {
     FUZZ_CHECK(request == kGifRequestFrame || request == kGifRequestFrameAndComment);
+    FUZZ_CHECK(s.EndedAt < 0);  // nothing is asked after the animation ended
     FUZZ_CHECK(*dib == 0 && *left == 0 && *top == 0 && *width == 0 && *height == 0 && *disposal == 0 &&
                *interlace == 0 && *userInput == 0 && *lastColorIndex == 255 && *sortedTable == 0 &&
                *controlSize == 0 && *ownTable == 0 && *transparent == 0 && *delay == 0 && *transparentIndex == 0);
@@ -211,8 +214,10 @@ int16_t HREFGF32_CDECL Callback(uint32_t* dib, uint16_t* left, uint16_t* top, ui
     if (request == kGifRequestFrameAndComment) AnswerComment(*s.In, comment);
   }
   static const int16_t kOtherAnswers[16] = {0, 2, -1, -4, -100, 32767, -32768, 0, 1, 1, 1, 1, 1, 1, 1, 1};
-  const uint8_t answer = s.In->U8();
-  return answer < 240 ? kGifAnswerGoOn : kOtherAnswers[answer - 240];
+  const uint8_t byte = s.In->U8();
+  const int16_t answer = byte < 240 ? kGifAnswerGoOn : kOtherAnswers[byte - 240];
+  if (request < 0 && answer == kGifAnswerEnd && frame > 0) s.EndedAt = frame;
+  return answer;
 }
 
 
@@ -224,7 +229,7 @@ void CheckDecodes(const uint8_t* data, size_t size, const TScript& s) {
   GifFileType* gif = DGifOpen(&source, ReadGif, &error);
   FUZZ_CHECK(gif != nullptr);
   FUZZ_CHECK(DGifSlurp(gif) == GIF_OK);
-  FUZZ_CHECK(gif->ImageCount == s.LastFrame + 1);
+  FUZZ_CHECK(gif->ImageCount == (s.EndedAt >= 0 ? s.EndedAt : s.LastFrame + 1));
   FUZZ_CHECK(gif->SWidth == s.ScreenWidth && gif->SHeight == s.ScreenHeight);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
