@@ -46,21 +46,24 @@ TLzwCoder& TFrameCoder::Greedy(int bits) {
 void TFrameCoder::Code(TCodingJob& job) {
   job.Coded.clear();
   const std::vector<uint8_t>* chosen = &job.Given;
+  int bits = BitsFor(job.Given, job.Table.Bits);
   if (!job.HasResolved) {
-    Greedy(BitsFor(job.Given, job.Table.Bits)).Code(job.Given.data(), job.Given.size(), job.Coded);
+    Greedy(bits).Code(job.Given.data(), job.Given.size(), job.Coded);
   } else {
     // The resolved pixels are mostly the shorter; the given ones are coded second, and given up as
     // soon as they are longer. On a tie they are kept.
+    const int givenBits = bits;
     chosen = &job.Resolved;
-    Greedy(BitsFor(job.Resolved, job.Table.Bits)).Code(job.Resolved.data(), job.Resolved.size(), job.Coded);
+    bits = BitsFor(job.Resolved, job.Table.Bits);
+    Greedy(bits).Code(job.Resolved.data(), job.Resolved.size(), job.Coded);
     FTrial.clear();
-    if (Greedy(BitsFor(job.Given, job.Table.Bits)).Code(job.Given.data(), job.Given.size(), FTrial, job.Coded.size())) {
+    if (Greedy(givenBits).Code(job.Given.data(), job.Given.size(), FTrial, job.Coded.size())) {
       job.Coded.swap(FTrial);
       chosen = &job.Given;
+      bits = givenBits;
     }
   }
   if (!FOptimize) return;
-  const int bits = BitsFor(*chosen, job.Table.Bits);
   std::unique_ptr<TLzwOptimizer>& optimizer = FOptimizer[bits];
   if (!optimizer) optimizer = std::make_unique<TLzwOptimizer>(bits);
   optimizer->Shorten(chosen->data(), chosen->size(), job.Coded);

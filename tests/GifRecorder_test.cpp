@@ -431,7 +431,8 @@ TEST(RenderedFrames, AFrameIsFreedOnceALaterOneIsAskedFor) {
     EXPECT_EQ(frame->Dib, blocks[static_cast<size_t>(i)]);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(Alive(blocks[static_cast<size_t>(k)]), k >= i) << "asked " << i << ", block " << k;
   }
-  EXPECT_EQ(frames.Frame(2), frames.Frame(2)) << "asked again, the same frame";
+  EXPECT_EQ(frames.Frame(2)->Dib, blocks[2]) << "asked again, the frame keeps its block";
+  EXPECT_TRUE(Alive(blocks[2]));
   EXPECT_EQ(frames.Record(0).Dib, 0u);
   EXPECT_EQ(frames.Record(0).Left, 0) << "the record stays";
   frames.End();

@@ -229,6 +229,10 @@ std::string TGifRecorder::EncodeTo(TMemoryStream& stream, const TILProgress& pro
   FFrames.Announce(FPictures);
   PassPending();
   FFrames.End();
+  return Encode(stream, progress);
+}
+
+std::string TGifRecorder::Encode(TMemoryStream& stream, const TILProgress& progress) {
   FGif.SetOnProgress(progress);
   FGif.EncodeToStream(&stream, FFrames);
   FGif.SetOnProgress({});
@@ -242,9 +246,7 @@ void TGifRecorder::StartEncoding(int32_t pictures, const TILProgress& progress) 
   FBegun = true;
   FEncoder = std::thread([this, progress] {
     try {
-      FGif.SetOnProgress(progress);
-      FGif.EncodeToStream(&FEncoded, FFrames);
-      if (FGif.Outcome() != TGifOutcome::Written) FEncodeFailure = "the GIF could not be made: " + FGif.OutcomeText();
+      FEncodeFailure = Encode(FEncoded, progress);
     } catch (const std::exception& e) {
       FEncodeFailure = std::string("the GIF could not be made: ") + e.what();
     }

@@ -82,6 +82,8 @@ private:
   HGLOBAL MakeDib(int32_t width, int32_t height) const;
   // Hands the frame held back to the encoding: no later picture can add to its time any more.
   void PassPending();
+  // Has the library encode the frames into the stream; "" when done, else why not.
+  std::string Encode(TMemoryStream& stream, const TILProgress& progress);
 
   int32_t FWidth;
   int32_t FHeight;
