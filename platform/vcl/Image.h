@@ -22,8 +22,11 @@ public:
   // holds its pixels until the next call; whoever keeps or hands on the picture copies it.
   const TBitmap& Picture();
 
-  int32_t ClientWidth() const override { return Width(); }
-  int32_t ClientHeight() const override { return Height(); }
+  // As the engine sees the control: the picture's size in the screen's pixels, the control's size
+  // times the screen's scale (rounded), so the figure is drawn as sharp as the screen shows it.
+  // At a scale of 1 it is the control's size.
+  int32_t ClientWidth() const override;
+  int32_t ClientHeight() const override;
   void FitPicture() override;
 
   // With alClient the control fills its window's client area, before the window's OnResize.

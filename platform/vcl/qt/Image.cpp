@@ -115,6 +115,9 @@ void TImage::FitPicture() {
     w.NewPicture(w.width(), w.height());
 }
 
+int32_t TImage::ClientWidth() const { return Width(); }
+int32_t TImage::ClientHeight() const { return Height(); }
+
 void TImage::SetAlign(TAlign align) {
   TImpl& w = Widget(this);
   QWidget* form = w.parentWidget();

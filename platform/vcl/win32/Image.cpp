@@ -158,6 +158,9 @@ void TImage::FitPicture() {
   if (s.FCanvas && (s.FPictureWidth != Width() || s.FPictureHeight != Height())) s.NewPicture(Width(), Height());
 }
 
+int32_t TImage::ClientWidth() const { return Width(); }
+int32_t TImage::ClientHeight() const { return Height(); }
+
 void TImage::SetAlign(TAlign align) { Surface(this).SetAlign(align); }
 
 void TImage::SetPassThrough(const std::vector<TRect>& areas) { Surface(this).FPassThrough = areas; }
