@@ -1,5 +1,5 @@
-// The drawing surface over Qt: a child widget of the form; the picture is a 32-bit QImage that
-// the canvas draws on, copied (without its transparent colour) to the screen when painted.
+// The drawing surface over Qt: a child widget of the form; the picture is a 32-bit QImage at the
+// screen's pixels that the canvas draws on, copied one to one to the screen when painted.
 #include "Widgets.h"
 
 #include "Application.h"
@@ -22,22 +22,37 @@ std::optional<TMouseButton> ButtonOf(Qt::MouseButton button) {
   }
 }
 
+// Rows of the picture copied to the screen at a time.
+constexpr int kBandRows = 48;
+
 TImage::TImpl& Widget(const TImage* image) { return *static_cast<TImage::TImpl*>(image->Impl()); }
 
 }  // namespace
 
 // ---- the widget ----
 
-void TImage::TImpl::NewPicture(int w, int h) {
-  if (FCanvas) FCanvas->Flush();
-  FPicture = QImage(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
-  FPicture.fill(Qt::white);
-  PictureChanged();
+QSize TImage::TImpl::PixelSize() const {
+  const qreal ratio = devicePixelRatioF();
+  return QSize(std::max(qRound(width() * ratio), 0), std::max(qRound(height() * ratio), 0));
 }
 
-void TImage::TImpl::PictureChanged() {
-  FShownStale = true;
-  update();
+// The picture is made at the screen's pixels, and drawn there by a canvas that knows the scale.
+void TImage::TImpl::FitPicture() {
+  const QSize size = PixelSize();
+  if (FCanvas) FCanvas->SetPixelRatio(devicePixelRatioF());
+  if (!FPicture.isNull() && FPicture.size() == size) return;
+  if (FCanvas) FCanvas->Flush();
+  FPicture = QImage(size, QImage::Format_RGB32);
+  FPicture.fill(Qt::white);
+  if (FCanvas) FCanvas->SetImage(&FPicture);
+  PictureChanged(FPicture.rect());
+}
+
+// Only the part of the screen that shows the changed pixels is painted again.
+void TImage::TImpl::PictureChanged(const QRect& area) {
+  FKeyedStale = true;
+  const qreal ratio = devicePixelRatioF();
+  update(QRectF(area.x() / ratio, area.y() / ratio, area.width() / ratio, area.height() / ratio).toAlignedRect());
 }
 
 // The window's resize reaches the filter before the window's own handler.
@@ -54,26 +69,65 @@ void TImage::TImpl::UpdateMask() {
 
 void TImage::TImpl::resizeEvent(QResizeEvent*) { UpdateMask(); }
 
-void TImage::TImpl::paintEvent(QPaintEvent*) {
-  if (FShownStale) {
-    FShownStale = false;
-    if (FCanvas) FCanvas->Flush();
-    if (FPicture.isNull() || FPicture.width() == 0 || FPicture.height() == 0) {
-      FShown = QImage();
-    } else {
-      // The picture's transparent colour is that of its bottom-left pixel.
+// The picture's transparent colour is that of its bottom-left pixel. Where only the window's
+// background lies beneath and the picture's transparent colour is that background's, the picture
+// shows as it is; otherwise the transparent pixels are cleared in a copy.
+bool TImage::TImpl::SeesThrough() const {
+  const TColor face = ColorToRGB(FImage->Parent()->Color());
+  const QRgb key = FPicture.pixel(0, FPicture.height() - 1) & 0xFFFFFFu;
+  if (key != (qRgb(GetRValue(face), GetGValue(face), GetBValue(face)) & 0xFFFFFFu)) return true;
+  // The window's children before this one lie beneath it.
+  const QRegion shown = (mask().isEmpty() ? QRegion(rect()) : mask()).translated(pos());
+  for (const QObject* child : parentWidget()->children()) {
+    if (child == this) break;
+    const auto* sibling = qobject_cast<const QWidget*>(child);
+    if (sibling != nullptr && sibling->isVisible() && shown.intersects(sibling->geometry())) return true;
+  }
+  return false;
+}
+
+void TImage::TImpl::paintEvent(QPaintEvent* event) {
+  if (FCanvas) FCanvas->Flush();
+  if (FPicture.isNull()) return;
+  const QImage* source = &FPicture;
+  // A picture that hides what lies beneath spares the window painting its background there. The
+  // window has just painted beneath this paint unless it was spared: then the next paint shows
+  // what lies beneath.
+  const bool seesThrough = SeesThrough();
+  if (seesThrough == testAttribute(Qt::WA_OpaquePaintEvent)) {
+    setAttribute(Qt::WA_OpaquePaintEvent, !seesThrough);
+    if (seesThrough) update();
+  }
+  if (seesThrough) {
+    if (FKeyedStale) {
+      FKeyedStale = false;
       const QRgb key = FPicture.pixel(0, FPicture.height() - 1);
-      FShown = FPicture.convertToFormat(QImage::Format_ARGB32);
-      for (int y = 0; y < FShown.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(FShown.scanLine(y));
-        for (int x = 0; x < FShown.width(); ++x)
-          if (line[x] == key) line[x] = 0;
+      FKeyed = FPicture.convertToFormat(QImage::Format_ARGB32);
+      const int w = FKeyed.width(), h = FKeyed.height();
+      for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(FKeyed.scanLine(y));
+        std::replace(line, line + w, key, QRgb{0});
       }
     }
+    source = &FKeyed;
   }
-  if (FShown.isNull()) return;
+  // A view of the pixels that knows the scale they were drawn at, so they reach the screen one
+  // to one; the picture itself stays unscaled for the canvas.
+  QImage view(source->constBits(), source->width(), source->height(), source->bytesPerLine(), source->format());
+  const qreal ratio = devicePixelRatioF();
+  view.setDevicePixelRatio(ratio);
   QPainter painter(this);
-  painter.drawImage(0, 0, FShown);
+  const QRect area = event->rect();
+  const QRect pixels = QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
+                           .toAlignedRect()
+                           .intersected(view.rect());
+  // In bands: Qt shares a copy of more rows among its worker threads, and for a picture this
+  // small waking them costs more than the copying.
+  for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows) {
+    const QRect band(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top));
+    painter.drawImage(QRectF(band.x() / ratio, band.y() / ratio, band.width() / ratio, band.height() / ratio), view,
+                      band);
+  }
 }
 
 void TImage::TImpl::ButtonDown(QMouseEvent* event) {
@@ -94,9 +148,10 @@ TImage::TImage(TCustomForm* parent) : TFormControl(parent, std::make_unique<TImp
 TCanvas* TImage::Canvas() {
   TImpl& w = Widget(this);
   if (!w.FCanvas) {
-    w.NewPicture(w.width(), w.height());
+    w.FitPicture();
     w.FCanvas = std::make_unique<TQImageCanvas>(&w.FPicture);
-    w.FCanvas->OnChange = [&w] { w.PictureChanged(); };
+    w.FCanvas->SetPixelRatio(w.devicePixelRatioF());
+    w.FCanvas->OnChange = [&w](const QRect& area) { w.PictureChanged(area); };
   }
   return w.FCanvas.get();
 }
@@ -111,12 +166,11 @@ const TBitmap& TImage::Picture() {
 
 void TImage::FitPicture() {
   TImpl& w = Widget(this);
-  if (w.FCanvas && (w.FPicture.width() != w.width() || w.FPicture.height() != w.height()))
-    w.NewPicture(w.width(), w.height());
+  if (w.FCanvas) w.FitPicture();
 }
 
-int32_t TImage::ClientWidth() const { return Width(); }
-int32_t TImage::ClientHeight() const { return Height(); }
+int32_t TImage::ClientWidth() const { return Widget(this).PixelSize().width(); }
+int32_t TImage::ClientHeight() const { return Widget(this).PixelSize().height(); }
 
 void TImage::SetAlign(TAlign align) {
   TImpl& w = Widget(this);

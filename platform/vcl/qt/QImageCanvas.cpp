@@ -17,18 +17,15 @@ QRgb ToQRgb(TColor color) {
   return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-// Solid, black, one pixel wide; its end point is left to the next line, as lines join there.
-const QPen& LinePen() {
-  static const QPen pen(Qt::black, 0, Qt::SolidLine, Qt::FlatCap);
-  return pen;
-}
+// Solid, black, `width` pixels wide; its end point is left to the next line, as lines join there.
+QPen LinePen(int32_t width) { return QPen(Qt::black, width > 1 ? width : 0, Qt::SolidLine, Qt::FlatCap); }
 
 }  // namespace
 
-QFont TQImageCanvas::DefaultFont() {
+QFont TQImageCanvas::DefaultFont(qreal ratio) {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  font.setPixelSize(std::max(1, qRound(11 * ratio)));
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }
@@ -45,9 +42,30 @@ TQImageCanvas::~TQImageCanvas() { Flush(); }
 
 void TQImageCanvas::Flush() { FPainter.reset(); }
 
+void TQImageCanvas::SetPixelRatio(qreal ratio) {
+  if (!(ratio > 0) || ratio == FRatio) return;
+  Flush();
+  FRatio = ratio;
+  FLineWidth = std::max(1, qRound(ratio));
+  FQFont = DefaultFont(ratio);
+  FMetrics = QFontMetrics(FQFont);
+  FCells.clear();
+}
+
 void TQImageCanvas::SetImage(QImage* image) {
   Flush();
   FImage = image;
+  FFilledWith.reset();
+  FDrawnSince = QRect();
+}
+
+void TQImageCanvas::Changed(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  const auto clamp = [](int64_t v, int limit) { return static_cast<int>(std::clamp<int64_t>(v, 0, limit)); };
+  const int l = clamp(left, FImage->width()), t = clamp(top, FImage->height());
+  const QRect area(l, t, clamp(right, FImage->width()) - l, clamp(bottom, FImage->height()) - t);
+  if (area.isEmpty()) return;
+  FDrawnSince |= area;
+  if (OnChange) OnChange(area);
 }
 
 bool TQImageCanvas::Direct() const {
@@ -59,8 +77,10 @@ bool TQImageCanvas::Direct() const {
 QPainter* TQImageCanvas::Painter() {
   if (FPainter) return &*FPainter;
   if (!FImage || FImage->isNull()) return nullptr;
+  // What a painter draws is not followed pixel by pixel: the next fill covers all it asks.
+  FFilledWith.reset();
   FPainter.emplace(FImage);
-  FPainter->setPen(LinePen());
+  FPainter->setPen(LinePen(FLineWidth));
   return &*FPainter;
 }
 
@@ -76,16 +96,23 @@ void TQImageCanvas::LineTo(int32_t x, int32_t y) {
   const auto near = [](int32_t v) { return std::abs(static_cast<int64_t>(v)) < kDirectLineReach; };
   if (Direct() && near(x0) && near(y0) && near(x) && near(y)) {
     Flush();
-    // Bresenham's walk from (x0, y0) up to, not including, (x, y).
+    // Bresenham's walk from (x0, y0) up to, not including, (x, y); a wider line puts a square of
+    // its width at every step, the step's pixel at its top left.
     const int32_t dx = std::abs(x - x0), dy = -std::abs(y - y0);
     const int32_t sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
     const int32_t w = FImage->width(), h = FImage->height();
     const qsizetype stride = FImage->bytesPerLine() / 4;
     QRgb* bits = reinterpret_cast<QRgb*>(FImage->bits());
     const QRgb black = qRgb(0, 0, 0);
+    const int32_t side = FLineWidth;
     int32_t px = x0, py = y0, err = dx + dy;
     while (px != x || py != y) {
-      if (px >= 0 && px < w && py >= 0 && py < h) bits[py * stride + px] = black;
+      if (side == 1) {
+        if (px >= 0 && px < w && py >= 0 && py < h) bits[py * stride + px] = black;
+      } else {
+        for (int32_t row = std::max(py, 0); row < std::min(py + side, h); ++row)
+          for (int32_t col = std::max(px, 0); col < std::min(px + side, w); ++col) bits[row * stride + col] = black;
+      }
       const int32_t e2 = 2 * err;
       if (e2 >= dy) {
         err += dy;
@@ -99,7 +126,10 @@ void TQImageCanvas::LineTo(int32_t x, int32_t y) {
   } else if (QPainter* painter = Painter()) {
     painter->drawLine(x0, y0, x, y);
   }
-  Changed();
+  // The line's box, widened by the pen on every side (a wide pen reaches past the ends).
+  const int64_t pen = FLineWidth;
+  Changed(std::min<int64_t>(x0, x) - pen, std::min<int64_t>(y0, y) - pen, std::max<int64_t>(x0, x) + pen + 1,
+          std::max<int64_t>(y0, y) + pen + 1);
 }
 
 const QImage& TQImageCanvas::Cell(std::string_view text) {
@@ -146,7 +176,7 @@ void TQImageCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   } else if (QPainter* painter = Painter()) {
     painter->drawImage(x, y, cell);
   }
-  Changed();
+  Changed(x, y, int64_t{x} + cell.width(), int64_t{y} + cell.height());
 }
 
 void TQImageCanvas::FillRect(const TRect& rect) {
@@ -155,17 +185,29 @@ void TQImageCanvas::FillRect(const TRect& rect) {
   const int32_t right = std::min(rect.Right, FImage->width()), bottom = std::min(rect.Bottom, FImage->height());
   if (left >= right || top >= bottom) return;
   const QRgb colour = ToQRgb(Brush.Color);
+  const QRect area(left, top, right - left, bottom - top);
+  const bool whole = area == FImage->rect();
   if (Direct()) {
     Flush();
-    const qsizetype stride = FImage->bytesPerLine() / 4;
-    QRgb* bits = reinterpret_cast<QRgb*>(FImage->bits());
-    // One row by hand, the others copied from it: the copy runs at memory speed.
-    QRgb* first = bits + top * stride + left;
-    std::fill_n(first, right - left, colour);
-    for (int32_t row = top + 1; row < bottom; ++row)
-      std::memcpy(bits + row * stride + left, first, sizeof(QRgb) * static_cast<size_t>(right - left));
+    // The whole picture in the colour it was last filled with: only what was drawn since differs.
+    const QRect fill = whole && FFilledWith == colour ? FDrawnSince : area;
+    if (!fill.isEmpty()) {
+      const qsizetype stride = FImage->bytesPerLine() / 4;
+      QRgb* bits = reinterpret_cast<QRgb*>(FImage->bits());
+      // One row by hand, the others copied from it: the copy runs at memory speed.
+      QRgb* first = bits + fill.top() * stride + fill.left();
+      std::fill_n(first, fill.width(), colour);
+      for (int32_t row = fill.top() + 1; row <= fill.bottom(); ++row)
+        std::memcpy(bits + row * stride + fill.left(), first, sizeof(QRgb) * static_cast<size_t>(fill.width()));
+    }
+    if (whole) {
+      FFilledWith = colour;
+      FDrawnSince = QRect();
+      if (!fill.isEmpty() && OnChange) OnChange(fill);
+      return;
+    }
   } else if (QPainter* painter = Painter()) {
-    painter->fillRect(QRect(left, top, right - left, bottom - top), QColor(colour));
+    painter->fillRect(area, QColor(colour));
   }
-  Changed();
+  Changed(left, top, right, bottom);
 }

@@ -3,6 +3,7 @@
 // labels, and a painter per call costs more than the drawing); label cells are rendered once by
 // Qt's text engine and then copied. Other formats go through a QPainter, which stays open from
 // the first such call until Flush; whoever reads, copies or resizes the image calls Flush first.
+// A fill of the whole image in the colour it already has covers only what was drawn since.
 // The image is borrowed and must outlive the canvas.
 #pragma once
 
@@ -31,15 +32,23 @@ public:
   void TextOut(int32_t x, int32_t y, std::string_view text) override;
   void FillRect(const TRect& rect) override;
 
-  // Ends the drawing so far: the image holds every call made, and may be read or changed.
+  // Ends the drawing so far: the image holds every call made, and may be read.
   void Flush();
   QImage* Image() const { return FImage; }
+  // The image to draw on from now; whoever changes or replaces the image other than through the
+  // canvas hands it over again.
   void SetImage(QImage* image);
-  // The text face: the platform's default sans face at 8 point (11 pixels), not antialiased.
-  static QFont DefaultFont();
+  // The text face: the platform's default sans face at 8 point (11 pixels), not antialiased; on a
+  // screen of a higher scale, that many times larger.
+  static QFont DefaultFont(qreal ratio = 1);
+  // How many of the image's pixels make one pixel of the window: lines are as wide as the ratio
+  // rounded (at least one pixel) and the text that many times larger, so a figure drawn at the
+  // screen's pixels looks as it does at a scale of 1.
+  void SetPixelRatio(qreal ratio);
+  int32_t LineWidth() const { return FLineWidth; }
 
-  // Called after each drawing call that may have changed the image.
-  std::function<void()> OnChange;
+  // Called after each drawing call that changed the image, with the area that may differ.
+  std::function<void(const QRect& area)> OnChange;
 
 private:
   // A cell is known by its whole text and its colours. Looking one up takes a view of the text,
@@ -75,9 +84,8 @@ private:
   QPainter* Painter();
   const QImage& Cell(std::string_view text);
   void Blit(const QImage& cell, int32_t x, int32_t y);
-  void Changed() {
-    if (OnChange) OnChange();
-  }
+  // The area (right and bottom excluded) has been drawn on.
+  void Changed(int64_t left, int64_t top, int64_t right, int64_t bottom);
 
   QImage* FImage;
   std::optional<QPainter> FPainter;
@@ -86,4 +94,10 @@ private:
   std::unordered_map<TCellKey, QImage, TCellKeyHash, TCellKeyEqual> FCells;
   int32_t FPenX = 0;
   int32_t FPenY = 0;
+  // The colour the whole image was last filled with, while the canvas knows every pixel drawn
+  // since (within FDrawnSince); a fill of the whole image in that colour then covers only those.
+  std::optional<QRgb> FFilledWith;
+  QRect FDrawnSince;
+  qreal FRatio = 1;
+  int32_t FLineWidth = 1;
 };

@@ -66,18 +66,22 @@ class TImage::TImpl : public TFormControl::TImpl {
 public:
   TImpl(TImage* image, TCustomForm* parent) : TFormControl::TImpl(parent), FImage(image) {}
 
-  void NewPicture(int w, int h);
-  void PictureChanged();
+  // The control's size in the screen's pixels.
+  QSize PixelSize() const;
+  // A blank picture at the control's size in the screen's pixels, unless it has that size.
+  void FitPicture();
+  // The pixels in the area (in the picture's pixels) are new.
+  void PictureChanged(const QRect& area);
   void UpdateMask();
 
   QImage FPicture;
   std::unique_ptr<TQImageCanvas> FCanvas;
   // The picture as handed out by Picture().
   TBitmap FHandedOut;
-  // The picture as the screen shows it, its transparent colour cleared; made again only after the
-  // picture has changed, so a repaint of an unchanged picture only copies it.
-  QImage FShown;
-  bool FShownStale = true;
+  // The picture with its transparent colour cleared, for when something other than the window's
+  // background lies beneath; made again only after the picture has changed.
+  QImage FKeyed;
+  bool FKeyedStale = true;
   QRegion FPassThrough;
   TAlign FAlign = alNone;
 
@@ -89,6 +93,9 @@ protected:
   void Click() override;
 
 private:
+  // Whether the picture's transparent pixels would show anything but the window's background.
+  bool SeesThrough() const;
+
   TImage* FImage;
 };
 
