@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegion>
 
+#include <functional>
+#include <optional>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -145,5 +149,117 @@ TEST(QImageCanvas, TextsSharingTheirStartKeepTheirOwnCells) {
     fresh.Font.Color = clRed;
     EXPECT_TRUE(second == drawn(fresh, alone, c.Second)) << "drawn from the other text's cell";
     EXPECT_FALSE(second == drawn(fresh, alone, c.First)) << "the two texts look the same";
+  }
+}
+
+namespace {
+
+QRect Bounds(const QImage& image, QRgb colour) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == colour) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+}  // namespace
+
+// On a screen of a higher scale a line is as wide as the ratio rounded, at least one pixel.
+TEST(QImageCanvas, LinesAreAsWideAsTheRatioRounded) {
+  const struct {
+    qreal Ratio;
+    int Width;
+  } cases[] = {{1, 1}, {1.25, 1}, {1.5, 2}, {2, 2}, {3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Ratio);
+    QImage image = Blank(40, 40);
+    TQImageCanvas canvas(&image);
+    canvas.SetPixelRatio(c.Ratio);
+    canvas.MoveTo(5, 10);
+    canvas.LineTo(30, 10);  // across
+    canvas.MoveTo(20, 15);
+    canvas.LineTo(20, 35);  // down
+    canvas.Flush();
+    int across = 0, down = 0;
+    for (int y = 0; y < 15; ++y) across += (image.pixel(12, y) & 0xFFFFFF) == 0;
+    for (int x = 15; x < 40; ++x) down += (image.pixel(x, 25) & 0xFFFFFF) == 0;
+    EXPECT_EQ(across, c.Width);
+    EXPECT_EQ(down, c.Width);
+    EXPECT_EQ(ColoursIn(image, image.rect()), (std::set<QRgb>{0u, 0xFFFFFFu}));
+  }
+}
+
+// The text grows with the ratio and stays crisp: only the font colour on the brush.
+TEST(QImageCanvas, TextGrowsWithTheRatio) {
+  const auto label = [](qreal ratio) {
+    QImage image = Blank(120, 60);
+    TQImageCanvas canvas(&image);
+    canvas.SetPixelRatio(ratio);
+    canvas.Brush.Color = clWhite;
+    canvas.Font.Color = clRed;
+    canvas.TextOut(4, 4, "(UL)");
+    canvas.Flush();
+    EXPECT_EQ(ColoursIn(image, image.rect()), (std::set<QRgb>{0xFF0000u, 0xFFFFFFu})) << ratio;
+    return Bounds(image, 0xFF0000u);
+  };
+  const QRect one = label(1), two = label(2), half = label(1.5);
+  ASSERT_FALSE(one.isEmpty());
+  EXPECT_NEAR(two.height(), 2 * one.height(), 2);
+  EXPECT_NEAR(two.width(), 2 * one.width(), 3);
+  EXPECT_NEAR(half.height(), 1.5 * one.height(), 2);
+}
+
+// A frame starts by clearing the whole image, and the canvas then refills only what it drew
+// since the last clear in that colour. Whatever came before, an image just cleared is the clear
+// colour all over, and every pixel a call changes lies in the area it reports.
+TEST(QImageCanvas, ClearsAndReportedAreasFollowTheDrawing) {
+  using TDraw = std::function<void(TQImageCanvas&)>;
+  const auto clear = [](TColor colour) -> TDraw {
+    return [colour](TQImageCanvas& c) {
+      c.Brush.Color = colour;
+      c.Brush.Style = bsSolid;
+      c.FillRect(TRect{-5, -5, 100, 100});  // the whole image and beyond
+    };
+  };
+  const struct {
+    const char* Name;
+    TDraw Draw;
+    std::optional<TColor> Clears;
+  } steps[] = {
+      {"clear", clear(clBtnFace), clBtnFace},
+      {"line", [](TQImageCanvas& c) { c.MoveTo(3, 4); c.LineTo(50, 30); }, {}},
+      {"label partly off the image", [](TQImageCanvas& c) { c.Font.Color = clRed; c.TextOut(45, 30, "(LR)"); }, {}},
+      {"line through the image", [](TQImageCanvas& c) { c.MoveTo(-100, 10); c.LineTo(100, 12); }, {}},
+      {"part fill", [](TQImageCanvas& c) { c.Brush.Color = clBlue; c.FillRect(TRect{5, 5, 9, 9}); }, {}},
+      {"clear again", clear(clBtnFace), clBtnFace},
+      {"clear of a clear", clear(clBtnFace), clBtnFace},
+      {"line", [](TQImageCanvas& c) { c.MoveTo(59, 0); c.LineTo(0, 39); }, {}},
+      {"clear in another colour", clear(clYellow), clYellow},
+      {"label", [](TQImageCanvas& c) { c.Font.Color = clBlue; c.TextOut(-3, -2, "UL"); }, {}},
+      {"clear back", clear(clBtnFace), clBtnFace},
+  };
+  for (const qreal ratio : {1.0, 2.0}) {
+    QImage image = Blank(60, 40);
+    TQImageCanvas canvas(&image);
+    canvas.SetPixelRatio(ratio);
+    QRegion reported;
+    canvas.OnChange = [&](const QRect& area) { reported += area; };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(std::string(step.Name) + " at ratio " + std::to_string(ratio));
+      const QImage before = image.copy();
+      reported = QRegion();
+      step.Draw(canvas);
+      canvas.Flush();
+      int outside = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (image.pixel(x, y) != before.pixel(x, y) && !reported.contains(QPoint(x, y))) ++outside;
+      EXPECT_EQ(outside, 0) << "pixels changed outside the reported area";
+      if (step.Clears) {
+        const TColor rgb = ColorToRGB(*step.Clears);
+        EXPECT_EQ(ColoursIn(image, image.rect()),
+                  (std::set<QRgb>{qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)) & 0xFFFFFFu}));
+      }
+    }
   }
 }
