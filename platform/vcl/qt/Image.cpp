@@ -111,22 +111,18 @@ void TImage::TImpl::paintEvent(QPaintEvent* event) {
     }
     source = &FKeyed;
   }
-  // A view of the pixels that knows the scale they were drawn at, so they reach the screen one
-  // to one; the picture itself stays unscaled for the canvas.
-  QImage view(source->constBits(), source->width(), source->height(), source->bytesPerLine(), source->format());
   const qreal ratio = devicePixelRatioF();
-  view.setDevicePixelRatio(ratio);
   QPainter painter(this);
   const QRect area = event->rect();
   const QRect pixels = QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
                            .toAlignedRect()
-                           .intersected(view.rect());
+                           .intersected(source->rect());
   // In bands: Qt shares a copy of more rows among its worker threads, and for a picture this
   // small waking them costs more than the copying.
   for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows) {
     const QRect band(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top));
-    painter.drawImage(QRectF(band.x() / ratio, band.y() / ratio, band.width() / ratio, band.height() / ratio), view,
-                      band);
+    painter.drawImage(QRectF(band.x() / ratio, band.y() / ratio, band.width() / ratio, band.height() / ratio),
+                      *source, band);
   }
 }
 
