@@ -9,7 +9,7 @@
 #   pictures.py link-colour SHOT    the commonest colour of the first link label, "R,G,B"
 #   pictures.py gif-equals-screen GIF SHOT
 #                                   "equal" when the GIF has one frame equal to the shot above the
-#                                   row of links, else what differs
+#                                   row of links (at any scale of the screen), else what differs
 import math
 import sys
 from collections import Counter
@@ -89,7 +89,8 @@ def gif_equals_screen(gif_path, shot):
     if frames != 1 or picture.size != screen.size:
         return f"{frames} frame(s) of {picture.size}, screen {screen.size}"
     w, h = picture.size
-    cut = (0, 0, w, h - 22)
+    # The row of links: 22 of the window's 403 pixels, as many more as the screen's scale makes.
+    cut = (0, 0, w, h - round(22 * h / 403))
     box = ImageChops.difference(picture.crop(cut), screen.crop(cut)).getbbox()
     return "equal" if box is None else f"differ in {box}"
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The real program on virtual X displays scaled by 1.5 and 2: the window's client area is its 403
+# pixels times the scale, the figure is drawn there at the screen's pixels, and "*" saves the
+# picture the screen shows, at those pixels.
+set -euo pipefail
+. "$(dirname "$0")/xvfb.sh"
+
+PROGRAM=$(realpath "${1:?usage: scale_e2e.sh path/to/whirlix}")
+need_tools Xvfb xdotool import /usr/bin/python3
+export XVFB_SCREEN=2048x1536x24  # room for the window at a scale of 2
+mkdir -p "$WORK/runtime" && chmod 700 "$WORK/runtime"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+unset QT_QPA_PLATFORM
+analyse() { /usr/bin/python3 "$(dirname "$0")/pictures.py" "$@"; }
+
+for case in 1.5:605 2:806; do
+  scale=${case%%:*} side=${case##*:}
+  echo "scale $scale"
+  rm -f "$WORK/test.gif"
+  QT_SCALE_FACTOR=$scale start_whirlix "$WORK" "$PROGRAM"
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT
+  [ "$WIDTH"x"$HEIGHT" = "$side"x"$side" ] || fail "at scale $scale the client area is ${WIDTH}x$HEIGHT, not ${side}x$side"
+  wait_for_figure
+  shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
+
+  # Paused, so the screen holds still for the snapshot.
+  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+  xdotool key --window "$WINDOW" space
+  still=yes
+  for _ in $(seq 15); do
+    sleep 0.2; shot paused1; sleep 0.4; shot paused2
+    still=$(analyse differ "$WORK/paused1.png" "$WORK/paused2.png")
+    [ "$still" = no ] && break
+  done
+  [ "$still" = no ] || fail "space did not stop the figure at scale $scale"
+  read -r black _ <<<"$(analyse colours "$WORK/paused2.png" | sed 's/[a-z]*=//g')"
+  echo "  black pixels: $black"
+  [ "$black" -gt 600 ] || fail "no figure at scale $scale"
+
+  xdotool key --window "$WINDOW" asterisk
+  for _ in $(seq 50); do [ -s "$WORK/test.gif" ] && break; sleep 0.1; done
+  [ -s "$WORK/test.gif" ] || fail "\"*\" wrote no test.gif at scale $scale"
+  sleep 0.3
+  same=$(analyse gif-equals-screen "$WORK/test.gif" "$WORK/paused2.png")
+  [ "$same" = equal ] || fail "at scale $scale test.gif is not what the screen shows: $same"
+  [ -n "${SCALE_SHOTS:-}" ] && cp "$WORK/paused2.png" "$SCALE_SHOTS/scale$scale.png"
+
+  kill "$PROGRAM_PID" "$XVFB_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" "$XVFB_PID" 2>/dev/null || true
+done
+echo "PASS"
