@@ -1,5 +1,5 @@
 // How long a frame takes: the whole frame on a 403x403 picture in each figure mode, the geometry
-// alone on a canvas that draws nothing, and the clear alone, in one run.
+// alone on a canvas that draws nothing, and a whole clear alone, in one run.
 #include "BenchViews.h"
 #include "DrawTetra.h"
 #include "FigureImage.h"
@@ -38,8 +38,12 @@ BENCHMARK(BM_StepOnly);
 void BM_ClearOnly(benchmark::State& state) {
   QImage image(403, 403, QImage::Format_RGB32);
   TQImageCanvas canvas(&image);
-  canvas.Brush.Color = clBtnFace;
+  // Two colours in turn: a clear in the colour the picture already has would refill only what
+  // was drawn since.
+  bool face = false;
   for (auto _ : state) {
+    face = !face;
+    canvas.Brush.Color = face ? clBtnFace : clWhite;
     canvas.FillRect(TRect{0, 0, 403, 403});
     canvas.Flush();
     benchmark::DoNotOptimize(image.constBits());
