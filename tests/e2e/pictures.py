@@ -6,6 +6,8 @@
 #   pictures.py differ A B          "yes" when two shots differ anywhere, else "no"
 #   pictures.py radial SHOT         the share (percent) of black pixels on at most four lines
 #                                   through the figure's centre
+#   pictures.py repeats SHOT        "R E": rows and columns of the figure that repeat the one
+#                                   before them, and rows and columns that hold some of it
 #   pictures.py link-colour SHOT    the commonest colour of the first link label, "R,G,B"
 #   pictures.py gif-equals-screen GIF SHOT
 #                                   "equal" when the GIF has one frame equal to the shot above the
@@ -64,6 +66,25 @@ def radial(path):
     return str(int(100 * best / total) if total else 0)
 
 
+def repeats(path):
+    # Rows and columns of the figure (above the row of links) that repeat the one before them
+    # exactly, and how many rows and columns hold some of the figure. A picture drawn at a scale of
+    # 1 and scaled up by 1.5 or 2 repeats a third or a half of them; one drawn at the screen's
+    # pixels hardly any.
+    im = rgb(path)
+    w, h = im.size
+    h -= round(22 * h / 403)
+    px = im.load()
+    face = px[w // 2, 2]
+    rows = [tuple(px[x, y] for x in range(w)) for y in range(h)]
+    cols = [tuple(px[x, y] for y in range(h)) for x in range(w)]
+    def figure(line):
+        return any(p != face for p in line)
+    repeated = sum(1 for lines in (rows, cols) for a, b in zip(lines, lines[1:]) if a == b and figure(b))
+    extent = sum(1 for lines in (rows, cols) for line in lines if figure(line))
+    return f"{repeated} {extent}"
+
+
 def link_colour(path):
     im = rgb(path)
     w, h = im.size
@@ -95,7 +116,7 @@ def gif_equals_screen(gif_path, shot):
     return "equal" if box is None else f"differ in {box}"
 
 
-COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "link-colour": link_colour,
+COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "repeats": repeats, "link-colour": link_colour,
             "gif-equals-screen": gif_equals_screen}
 
 if __name__ == "__main__":

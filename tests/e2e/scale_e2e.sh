@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on virtual X displays scaled by 1.5 and 2: the window's client area is its 403
-# pixels times the scale, the figure is drawn there at the screen's pixels, and "*" saves the
-# picture the screen shows, at those pixels.
+# pixels times the scale, the figure is drawn there at the screen's pixels (not scaled up), and
+# "*" saves the picture the screen shows, at those pixels.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.sh"
 
@@ -36,6 +36,10 @@ for case in 1.5:605 2:806; do
   read -r black _ <<<"$(analyse colours "$WORK/paused2.png" | sed 's/[a-z]*=//g')"
   echo "  black pixels: $black"
   [ "$black" -gt 600 ] || fail "no figure at scale $scale"
+  # Drawn at the screen's pixels, not a picture of the window's pixels scaled up.
+  read -r repeated extent <<<"$(analyse repeats "$WORK/paused2.png")"
+  echo "  rows and columns repeating the one before: $repeated of $extent"
+  [ $((repeated * 10)) -lt "$extent" ] || fail "at scale $scale the figure looks scaled up: $repeated of $extent lines repeat"
 
   xdotool key --window "$WINDOW" asterisk
   for _ in $(seq 50); do [ -s "$WORK/test.gif" ] && break; sleep 0.1; done

@@ -90,9 +90,9 @@ void TImage::TImpl::paintEvent(QPaintEvent* event) {
   if (FCanvas) FCanvas->Flush();
   if (FPicture.isNull()) return;
   const QImage* source = &FPicture;
-  // A picture that hides what lies beneath spares the window painting its background there. The
-  // window has just painted beneath this paint unless it was spared: then the next paint shows
-  // what lies beneath.
+  // While the picture hides all that lies beneath, the window is spared painting its background
+  // under it. When the picture stops hiding it, this paint has nothing painted beneath it, so the
+  // whole control is painted again.
   const bool seesThrough = SeesThrough();
   if (seesThrough == testAttribute(Qt::WA_OpaquePaintEvent)) {
     setAttribute(Qt::WA_OpaquePaintEvent, !seesThrough);
