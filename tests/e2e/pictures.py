@@ -10,6 +10,10 @@
 #   pictures.py gif-equals-screen GIF SHOT
 #                                   "equal" when the GIF has one frame equal to the shot above the
 #                                   row of links, else what differs
+#   pictures.py gif-in-window GIF SHOT AREA
+#                                   "at X,Y" when the GIF's one frame is in the shot of a window with
+#                                   a title bar of its own at X,Y above the row of links (AREA gets
+#                                   that part of the shot), else what was found
 import math
 import sys
 from collections import Counter
@@ -17,6 +21,7 @@ from collections import Counter
 from PIL import Image, ImageChops
 
 LINKS_ROW = 30  # the link labels' row at the foot, left out where only the figure counts
+LINK_LABELS = 22  # the labels' own height: what a picture of the drawing is compared above
 
 
 def rgb(path):
@@ -73,7 +78,8 @@ def link_colour(path):
     return "%d,%d,%d" % counts.most_common(1)[0][0] if counts else "none"
 
 
-def gif_equals_screen(gif_path, shot):
+def gif_picture(gif_path):
+    """The number of frames in the GIF and its first picture in RGB."""
     gif = Image.open(gif_path)
     frames = 0
     try:
@@ -84,18 +90,53 @@ def gif_equals_screen(gif_path, shot):
     except EOFError:
         pass
     gif.seek(0)
-    picture = gif.convert("RGB")
+    return frames, gif.convert("RGB")
+
+
+def differ_above_links(picture, screen, left=0, top=0):
+    """Where the picture and the screen's area of its size at (left, top) differ above the row of
+    links (the labels are widgets over the drawing, not in it), or None."""
+    w, h = picture.size
+    cut = h - LINK_LABELS
+    return ImageChops.difference(picture.crop((0, 0, w, cut)),
+                                 screen.crop((left, top, left + w, top + cut))).getbbox()
+
+
+def gif_equals_screen(gif_path, shot):
+    frames, picture = gif_picture(gif_path)
     screen = rgb(shot)
     if frames != 1 or picture.size != screen.size:
         return f"{frames} frame(s) of {picture.size}, screen {screen.size}"
-    w, h = picture.size
-    cut = (0, 0, w, h - 22)
-    box = ImageChops.difference(picture.crop(cut), screen.crop(cut)).getbbox()
+    box = differ_above_links(picture, screen)
     return "equal" if box is None else f"differ in {box}"
 
 
+def gif_in_window(gif_path, shot, area_path):
+    """Where in a window's shot the drawing area lies: a window decorated by the program itself has
+    a title bar and borders of a size the toolkit chooses, so the GIF's one picture is looked for at
+    every place it fits, and must be there pixel for pixel above the row of links. Prints "at X,Y"
+    and saves that area of the shot as AREA, or says what was found instead."""
+    frames, picture = gif_picture(gif_path)
+    screen = rgb(shot)
+    (w, h), (sw, sh) = picture.size, screen.size
+    if frames != 1 or w > sw or h > sh or h <= LINK_LABELS:
+        return f"{frames} frame(s) of {picture.size}, window {screen.size}"
+    closest = None
+    for top in range(sh - h + 1):
+        for left in range(sw - w + 1):
+            box = differ_above_links(picture, screen, left, top)
+            if box is None:
+                screen.crop((left, top, left + w, top + h)).save(area_path)
+                return f"at {left},{top}"
+            size = (box[2] - box[0]) * (box[3] - box[1])
+            if closest is None or size < closest[0]:
+                closest = (size, left, top, box)
+    return (f"nowhere in the window; closest at {closest[1]},{closest[2]}, where it differs in {closest[3]}"
+            f" (picture {picture.size}, window {screen.size})")
+
+
 COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "link-colour": link_colour,
-            "gif-equals-screen": gif_equals_screen}
+            "gif-equals-screen": gif_equals_screen, "gif-in-window": gif_in_window}
 
 if __name__ == "__main__":
     print(COMMANDS[sys.argv[1]](*sys.argv[2:]))
