@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The real program as a native Wayland client, under a headless sway of the test's own, driven
 # with keys from wtype and photographed with grim: the title and the application id it asks for,
-# the figure in the window, space stopping and restarting it, and "*" writing a test.gif equal to
-# the drawing shown. Twice: with the compositor's decorations (the window is the drawing area, at
-# the size the program gives it) and with the program's own (Qt's title bar, as under compositors
-# that draw none: the drawing sits inside the window at a place the test looks for).
+# the figure in the window, space stopping and restarting it, "*" writing a test.gif equal to the
+# drawing shown, and a snapshot that cannot be written showing a message box that Return closes.
+# Twice: with the compositor's decorations (the window is the drawing area, at the size the program
+# gives it) and with the program's own (Qt's title bar, as under compositors that draw none: the
+# drawing sits inside the window at a place the test looks for). Mouse clicks are not tried: a
+# headless sway has no pointer, and Debian has no tool that gives it one.
 set -euo pipefail
 . "$(dirname "$0")/scratch.sh"
 
@@ -63,8 +65,8 @@ wtype -s 2000000 &
 PIDS+=($!)
 KEYBOARD_PID=$!
 
-# The program's window in the compositor's tree, as grim's "X,Y WxH"; nothing while it has none.
-window_geometry() {
+# The program's windows in the compositor's tree, one a line: grim's "X,Y WxH", a tab, the title.
+program_views() {
   swaymsg -t get_tree | /usr/bin/python3 -c '
 import json, sys
 def views(node):
@@ -74,9 +76,13 @@ def views(node):
 for v in views(json.load(sys.stdin)):
     r = v["rect"]
     if v.get("pid") == int(sys.argv[1]) and v.get("visible") and r["width"] > 0 and r["height"] > 0:
-        print("%d,%d %dx%d" % (r["x"], r["y"], r["width"], r["height"]))
-        break' "$PROGRAM_PID"
+        print("%d,%d %dx%d\t%s" % (r["x"], r["y"], r["width"], r["height"], v.get("name") or ""))' "$PROGRAM_PID"
 }
+# The main window's place; nothing while it has none.
+window_geometry() { program_views | awk -F '\t' -v caption="$CAPTION" '$2 == caption && !n++ { print $1 }'; }
+# A message box: a window titled with the program's name alone.
+box_shown() { program_views | grep $'\tWhirlix$' >/dev/null; }
+box_gone() { local views; views=$(program_views); [ -n "$views" ] && ! grep $'\tWhirlix$' <<<"$views" >/dev/null; }
 window_shown() {
   kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
   [ -n "$(window_geometry)" ]
@@ -182,6 +188,20 @@ check_window() {
   [ "$black" -gt 300 ] || fail "no black edges in the drawing area"
   [ "$blue" -gt 5 ] && [ "$red" -gt 5 ] && [ "$green" -gt 5 ] || fail "the coloured labels are missing"
   [ "$(ls -A "$RUN")" = test.gif ] || fail "left in the folder: $(ls -A "$RUN" | tr '\n' ' ')"
+
+  # 4. A snapshot that cannot be written (test.gif is a folder): a message box, a dialog of the
+  # main window titled with the program's name, which has the keyboard, so that Return closes it;
+  # the program goes on.
+  rm "$RUN/test.gif"
+  mkdir "$RUN/test.gif"
+  key '*'
+  wait_until 30 "\"*\" into a folder named test.gif showed no message box" box_shown
+  grep -aq ' -> xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@[0-9]*)$' "$LOG" ||
+    fail "the message box is not a dialog of the main window"
+  key -k Return
+  wait_until 30 "Return did not close the message box" box_gone
+  [ "$(ls -A "$RUN")" = test.gif ] && [ -z "$(ls -A "$RUN/test.gif")" ] ||
+    fail "the failed snapshot left something: $(ls -AR "$RUN" | tr '\n' ' ')"
 
   kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
   kill "$PROGRAM_PID"
