@@ -6,7 +6,8 @@
 # Twice: with the compositor's decorations (the window is the drawing area, at the size the program
 # gives it) and with the program's own (Qt's title bar, as under compositors that draw none: the
 # drawing sits inside the window at a place the test looks for). Mouse clicks are not tried: a
-# headless sway has no pointer, and Debian has no tool that gives it one.
+# headless sway has no pointer, and no command-line tool of Debian's gives it one (ydotool makes a
+# kernel input device, which a headless sway does not read).
 set -euo pipefail
 . "$(dirname "$0")/scratch.sh"
 
