@@ -3,6 +3,11 @@
 # (Linux and, under Wine, Windows).
 #   pictures.py colours SHOT        black, blue, red and green pixel counts above the link labels,
 #                                   as "black=N blue=N red=N green=N"
+#   pictures.py gif-in-window GIF SHOT AREA
+#                                   "at X,Y" when the GIF's one frame is in the shot of a window
+#                                   (at scale 1) at X,Y, wherever a title bar of the window's own
+#                                   puts it, pixel for pixel above the row of links; AREA gets that
+#                                   part of the shot. Else what was found
 #   pictures.py differ A B          "yes" when two shots differ anywhere, else "no"
 #   pictures.py radial SHOT         the share (percent) of black pixels on at most four lines
 #                                   through the figure's centre
@@ -10,10 +15,6 @@
 #   pictures.py gif-equals-screen GIF SHOT
 #                                   "equal" when the GIF has one frame equal to the shot above the
 #                                   row of links, else what differs
-#   pictures.py gif-in-window GIF SHOT AREA
-#                                   "at X,Y" when the GIF's one frame is in the shot of a window with
-#                                   a title bar of its own at X,Y above the row of links (AREA gets
-#                                   that part of the shot), else what was found
 import math
 import sys
 from collections import Counter
@@ -21,7 +22,7 @@ from collections import Counter
 from PIL import Image, ImageChops
 
 LINKS_ROW = 30  # the link labels' row at the foot, left out where only the figure counts
-LINK_LABELS = 22  # the labels' own height: what a picture of the drawing is compared above
+LINK_LABELS = 22  # the labels' own height at scale 1, over the drawing but not in its picture
 
 
 def rgb(path):
@@ -78,8 +79,7 @@ def link_colour(path):
     return "%d,%d,%d" % counts.most_common(1)[0][0] if counts else "none"
 
 
-def gif_picture(gif_path):
-    """The number of frames in the GIF and its first picture in RGB."""
+def gif_equals_screen(gif_path, shot):
     gif = Image.open(gif_path)
     frames = 0
     try:
@@ -90,41 +90,35 @@ def gif_picture(gif_path):
     except EOFError:
         pass
     gif.seek(0)
-    return frames, gif.convert("RGB")
-
-
-def differ_above_links(picture, screen, left=0, top=0):
-    """Where the picture and the screen's area of its size at (left, top) differ above the row of
-    links (the labels are widgets over the drawing, not in it), or None."""
-    w, h = picture.size
-    cut = h - LINK_LABELS
-    return ImageChops.difference(picture.crop((0, 0, w, cut)),
-                                 screen.crop((left, top, left + w, top + cut))).getbbox()
-
-
-def gif_equals_screen(gif_path, shot):
-    frames, picture = gif_picture(gif_path)
+    picture = gif.convert("RGB")
     screen = rgb(shot)
     if frames != 1 or picture.size != screen.size:
         return f"{frames} frame(s) of {picture.size}, screen {screen.size}"
-    box = differ_above_links(picture, screen)
+    w, h = picture.size
+    cut = (0, 0, w, h - 22)
+    box = ImageChops.difference(picture.crop(cut), screen.crop(cut)).getbbox()
     return "equal" if box is None else f"differ in {box}"
 
 
+COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "link-colour": link_colour,
+            "gif-equals-screen": gif_equals_screen}
+
+
 def gif_in_window(gif_path, shot, area_path):
-    """Where in a window's shot the drawing area lies: a window decorated by the program itself has
-    a title bar and borders of a size the toolkit chooses, so the GIF's one picture is looked for at
-    every place it fits, and must be there pixel for pixel above the row of links. Prints "at X,Y"
-    and saves that area of the shot as AREA, or says what was found instead."""
-    frames, picture = gif_picture(gif_path)
-    screen = rgb(shot)
+    # A window that draws its own title bar and borders has them at sizes the toolkit chooses:
+    # the GIF's picture is looked for at every place it fits.
+    gif = Image.open(gif_path)
+    frames = gif.n_frames
+    picture, screen = gif.convert("RGB"), rgb(shot)
     (w, h), (sw, sh) = picture.size, screen.size
     if frames != 1 or w > sw or h > sh or h <= LINK_LABELS:
         return f"{frames} frame(s) of {picture.size}, window {screen.size}"
+    above_links = picture.crop((0, 0, w, h - LINK_LABELS))
     closest = None
     for top in range(sh - h + 1):
         for left in range(sw - w + 1):
-            box = differ_above_links(picture, screen, left, top)
+            shown = screen.crop((left, top, left + w, top + h - LINK_LABELS))
+            box = ImageChops.difference(above_links, shown).getbbox()
             if box is None:
                 screen.crop((left, top, left + w, top + h)).save(area_path)
                 return f"at {left},{top}"
@@ -135,8 +129,7 @@ def gif_in_window(gif_path, shot, area_path):
             f" (picture {picture.size}, window {screen.size})")
 
 
-COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "link-colour": link_colour,
-            "gif-equals-screen": gif_equals_screen, "gif-in-window": gif_in_window}
+COMMANDS["gif-in-window"] = gif_in_window
 
 if __name__ == "__main__":
     print(COMMANDS[sys.argv[1]](*sys.argv[2:]))
