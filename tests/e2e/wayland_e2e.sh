@@ -88,13 +88,14 @@ window_shown() {
   kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
   [ -n "$(window_geometry)" ]
 }
-# What the program logged of the protocol (WAYLAND_DEBUG): the arguments of each request
+# What the program logged of the protocol (WAYLAND_DEBUG; a line opens with a time in brackets,
+# padded with spaces while it has fewer than seven digits): the arguments of each request
 # xdg_toplevel.NAME("..."), one a line; whether the keyboard has entered its window; the mode the
 # compositor last gave its decorations (1 the program's own, 2 the compositor's).
 requests() { sed -n "s/^.* -> xdg_toplevel@[0-9]*\.$1(\"\(.*\)\")$/\1/p" "$LOG"; }
-keyboard_on_window() { grep -aq '^\[[0-9.]*\] wl_keyboard@[0-9]*\.enter(' "$LOG"; }
+keyboard_on_window() { grep -aq '^\[ *[0-9.]*\] wl_keyboard@[0-9]*\.enter(' "$LOG"; }
 decoration_mode() {
-  sed -n 's/^\[[0-9.]*\] zxdg_toplevel_decoration_v1@[0-9]*\.configure(\([0-9]*\))$/\1/p' "$LOG" | tail -1
+  sed -n 's/^\[ *[0-9.]*\] zxdg_toplevel_decoration_v1@[0-9]*\.configure(\([0-9]*\))$/\1/p' "$LOG" | tail -1
 }
 decorated_by() { [ "$(decoration_mode)" = "$1" ]; }
 
