@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgif-dev libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick gifsicle giflib-tools python3-pil
+  qt6-wayland sway wtype grim
   fonts-dejavu-core desktop-file-utils dpkg-dev file time
   clang libclang-rt-dev help2man
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 nsis icoutils locales

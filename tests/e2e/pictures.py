@@ -3,6 +3,11 @@
 # (Linux and, under Wine, Windows).
 #   pictures.py colours SHOT        black, blue, red and green pixel counts above the link labels,
 #                                   as "black=N blue=N red=N green=N"
+#   pictures.py gif-in-window GIF SHOT AREA
+#                                   "at X,Y" when the GIF's one frame is in the shot of a window
+#                                   (at scale 1) at X,Y, wherever a title bar of the window's own
+#                                   puts it, pixel for pixel above the row of links; AREA gets that
+#                                   part of the shot. Else what was found
 #   pictures.py differ A B          "yes" when two shots differ anywhere, else "no"
 #   pictures.py radial SHOT         the share (percent) of black pixels on at most four lines
 #                                   through the figure's centre
@@ -19,6 +24,7 @@ from collections import Counter
 from PIL import Image, ImageChops
 
 LINKS_ROW = 30  # the link labels' row at the foot, left out where only the figure counts
+LINK_LABELS = 22  # the labels' own height at scale 1, over the drawing but not in its picture
 
 
 def rgb(path):
@@ -118,6 +124,34 @@ def gif_equals_screen(gif_path, shot):
 
 COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "repeats": repeats, "link-colour": link_colour,
             "gif-equals-screen": gif_equals_screen}
+
+
+def gif_in_window(gif_path, shot, area_path):
+    # A window that draws its own title bar and borders has them at sizes the toolkit chooses:
+    # the GIF's picture is looked for at every place it fits.
+    gif = Image.open(gif_path)
+    frames = gif.n_frames
+    picture, screen = gif.convert("RGB"), rgb(shot)
+    (w, h), (sw, sh) = picture.size, screen.size
+    if frames != 1 or w > sw or h > sh or h <= LINK_LABELS:
+        return f"{frames} frame(s) of {picture.size}, window {screen.size}"
+    above_links = picture.crop((0, 0, w, h - LINK_LABELS))
+    closest = None
+    for top in range(sh - h + 1):
+        for left in range(sw - w + 1):
+            shown = screen.crop((left, top, left + w, top + h - LINK_LABELS))
+            box = ImageChops.difference(above_links, shown).getbbox()
+            if box is None:
+                screen.crop((left, top, left + w, top + h)).save(area_path)
+                return f"at {left},{top}"
+            size = (box[2] - box[0]) * (box[3] - box[1])
+            if closest is None or size < closest[0]:
+                closest = (size, left, top, box)
+    return (f"nowhere in the window; closest at {closest[1]},{closest[2]}, where it differs in {closest[3]}"
+            f" (picture {picture.size}, window {screen.size})")
+
+
+COMMANDS["gif-in-window"] = gif_in_window
 
 if __name__ == "__main__":
     print(COMMANDS[sys.argv[1]](*sys.argv[2:]))

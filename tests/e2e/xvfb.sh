@@ -1,30 +1,7 @@
-# Sourced by the tests that run the program on a virtual X display: a work folder ($WORK) removed
-# at the end (kept when KEEP_WORK is set), the processes in PIDS ended at the end, fail, and
-# start_xvfb.
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "${KEEP_WORK:-}" ] && echo "kept $WORK" || rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# Says what failed, with what the server and the program printed, and ends the test.
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$WORK/xvfb.log" ] && sed "s/^/xvfb: /" "$WORK/xvfb.log" >&2
-  [ -s "$WORK/program.log" ] && sed "s/^/program: /" "$WORK/program.log" >&2
-  exit 1
-}
-
-# need_tools TOOL...: ends the test, naming the first tool that is not installed.
-need_tools() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
-  done
-}
+# Sourced by the tests that run the program on a virtual X display: the scratch pieces
+# (scratch.sh: $WORK, PIDS, fail ...), start_xvfb, start_whirlix, wait_for_figure and message_boxes.
+. "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
+LOGS=(xvfb program)
 
 # start_xvfb WORKDIR: starts an Xvfb of our own (its screen XVFB_SCREEN, 1024x768x24 unless set) on
 # a free display, exports DISPLAY, and records the server's PID in XVFB_PID. A display counts only
