@@ -7,10 +7,21 @@
 #   pictures.py radial SHOT         the share (percent) of black pixels on at most four lines
 #                                   through the figure's centre
 #   pictures.py link-colour SHOT    the commonest colour of the first link label, "R,G,B"
-#   pictures.py gif-equals-screen GIF SHOT
+#   pictures.py gif-equals-screen GIF SHOT [ROW]
 #                                   "equal" when the GIF has one frame equal to the shot above the
-#                                   row of links, else what differs
+#                                   row of links (its last ROW pixel rows, 22 unless given), else
+#                                   what differs
+#   pictures.py link-row SHOT       where the link labels are drawn: "LEFT RIGHT TOP BOTTOM" of the
+#                                   pixels in the first link's colour in the lowest eighth, the
+#                                   right and bottom edges excluded
+#   pictures.py figure-share GIF    where the first figure is, from its four vertices (the top-left
+#                                   corners of their labels), as "SHARE OFF": the root mean square
+#                                   of their distances from their mean, which is the figure's
+#                                   centre, over the picture's side (the same at every angle:
+#                                   sqrt(2)/4 for a figure sized as the program sizes it), and how
+#                                   far that centre is from the picture's, over the side
 import math
+import statistics
 import sys
 from collections import Counter
 
@@ -64,16 +75,49 @@ def radial(path):
     return str(int(100 * best / total) if total else 0)
 
 
-def link_colour(path):
-    im = rgb(path)
+def first_link_colour(im):
     w, h = im.size
     background = im.getpixel((w // 2, h - 2))
     counts = Counter(im.getpixel((x, y)) for x in range(6, 60) for y in range(h - 20, h - 2))
     counts.pop(background, None)
-    return "%d,%d,%d" % counts.most_common(1)[0][0] if counts else "none"
+    return counts.most_common(1)[0][0] if counts else None
 
 
-def gif_equals_screen(gif_path, shot):
+def link_colour(path):
+    colour = first_link_colour(rgb(path))
+    return "%d,%d,%d" % colour if colour else "none"
+
+
+def link_row(path):
+    im = rgb(path)
+    colour = first_link_colour(im)
+    w, h = im.size
+    px = im.load()
+    found = [(x, y) for y in range(h - h // 8, h) for x in range(w) if px[x, y] == colour]
+    if not found:
+        return "none"
+    xs, ys = [p[0] for p in found], [p[1] for p in found]
+    return f"{min(xs)} {max(xs) + 1} {min(ys)} {max(ys) + 1}"
+
+
+def figure_share(gif_path):
+    # The first figure's labels: blue, red, green and yellow, each at its vertex.
+    im = Image.open(gif_path).convert("RGB")
+    w, h = im.size
+    px = im.load()
+    corners = {}
+    for colour in [(0, 0, 255), (255, 0, 0), (0, 128, 0), (255, 255, 0)]:
+        found = [(x, y) for y in range(h) for x in range(w) if px[x, y] == colour]
+        if not found:
+            return f"no label in {colour}"
+        corners[colour] = (min(p[0] for p in found), min(p[1] for p in found))
+    cx = statistics.fmean(x for x, _ in corners.values())
+    cy = statistics.fmean(y for _, y in corners.values())
+    mean_square = statistics.fmean((x - cx) ** 2 + (y - cy) ** 2 for x, y in corners.values())
+    return "%.3f %.3f" % (math.sqrt(mean_square) / h, math.hypot(cx - w / 2, cy - h / 2) / h)
+
+
+def gif_equals_screen(gif_path, shot, row="22"):
     gif = Image.open(gif_path)
     frames = 0
     try:
@@ -89,13 +133,13 @@ def gif_equals_screen(gif_path, shot):
     if frames != 1 or picture.size != screen.size:
         return f"{frames} frame(s) of {picture.size}, screen {screen.size}"
     w, h = picture.size
-    cut = (0, 0, w, h - 22)
+    cut = (0, 0, w, h - int(row))
     box = ImageChops.difference(picture.crop(cut), screen.crop(cut)).getbbox()
     return "equal" if box is None else f"differ in {box}"
 
 
 COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "link-colour": link_colour,
-            "gif-equals-screen": gif_equals_screen}
+            "gif-equals-screen": gif_equals_screen, "link-row": link_row, "figure-share": figure_share}
 
 if __name__ == "__main__":
     print(COMMANDS[sys.argv[1]](*sys.argv[2:]))
