@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kSide = 403;
 const TFontFace kLinkFace{"MS Shell Dlg 2", -11, true};
-const int kDpis[] = {96, 120, 144, 192};
 
 // A window like the program's: a link label at its foot under a drawing surface that fills the
 // window and leaves the label's area to it; the label is placed again after every resize.
@@ -69,7 +68,8 @@ TRect DeviceRect(const TRect& r, int dpi) {
 }
 
 TEST(FormWindow, TheClientAreaIsTheLogicalSizeAtTheWindowsDpi) {
-  for (const int dpi : kDpis) {
+  for (const TDpiCase& c : kDpiCases) {
+    const int dpi = c.Dpi;
     SCOPED_TRACE(dpi);
     TDpiForm f;
     const int side = DevicePixels(kSide, dpi);
@@ -106,7 +106,8 @@ TEST(FormWindow, ALabelKeepsItsLogicalSizeAtEveryDpi) {
   const int32_t height = at96.Link->Height();
   ASSERT_GT(width, 20);
   ASSERT_GT(height, 10);
-  for (const int dpi : kDpis) {
+  for (const TDpiCase& c : kDpiCases) {
+    const int dpi = c.Dpi;
     SCOPED_TRACE(dpi);
     TDpiForm f;
     f.SetDpi(dpi);
@@ -118,7 +119,8 @@ TEST(FormWindow, ALabelKeepsItsLogicalSizeAtEveryDpi) {
 // The mouse finds the label where the window shows it, in device pixels, and the surface is told
 // of a press in logical pixels.
 TEST(FormWindow, TheMouseFindsControlsWhereTheyAreShown) {
-  for (const int dpi : kDpis) {
+  for (const TDpiCase& c : kDpiCases) {
+    const int dpi = c.Dpi;
     SCOPED_TRACE(dpi);
     TDpiForm f;
     f.SetDpi(dpi);
@@ -161,7 +163,8 @@ HWND TooltipOf(HWND window) {
 TEST(FormWindow, ATooltipCoversItsLabelAsShown) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  for (const int dpi : kDpis) {
+  for (const TDpiCase& c : kDpiCases) {
+    const int dpi = c.Dpi;
     SCOPED_TRACE(dpi);
     TDpiForm f;
     f.SetDpi(dpi);

@@ -3,6 +3,7 @@
 // out, label cells hold only the brush and the font colour, and far points are clipped. On a
 // surface of another DPI, lines are one logical pixel wide and the face is scaled, still crisp.
 #include "GdiCanvas.h"
+#include "WindowDpi.h"
 
 #include <gtest/gtest.h>
 
@@ -141,11 +142,7 @@ TEST(GdiCanvas, AtADpiLinesAreOneLogicalPixelWideAndTheFaceIsScaledAndCrisp) {
   TGdiCanvas canvas96(at96.DC());
   const int cell96 = CellRows(at96, canvas96, 2);
   ASSERT_GE(cell96, 11);
-  const struct {
-    int Dpi;
-    int Line;
-  } cases[] = {{96, 1}, {120, 1}, {144, 2}, {192, 2}};
-  for (const auto& c : cases) {
+  for (const TDpiCase& c : kDpiCases) {
     SCOPED_TRACE(c.Dpi);
     TSurface s(120, 120);
     TGdiCanvas canvas(s.DC(), c.Dpi);

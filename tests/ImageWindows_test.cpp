@@ -46,11 +46,7 @@ TEST(TImage, ThePictureHandedOutIsAsDrawnAndTheNextDrawingReachesTheSurface) {
 // The engine sees the surface's device pixels and fits the picture to them; the canvas, told the
 // DPI when the picture is made, draws lines one logical pixel wide (the scale rounded half up).
 TEST(TImage, ThePictureIsInTheWindowsDevicePixels) {
-  const struct {
-    int Dpi;
-    int Line;
-  } cases[] = {{96, 1}, {120, 1}, {144, 2}, {192, 2}};
-  for (const auto& c : cases) {
+  for (const TDpiCase& c : kDpiCases) {
     SCOPED_TRACE(c.Dpi);
     TCustomForm form;
     auto* image = new TImage(&form);

@@ -1,9 +1,17 @@
-// For the Windows tests of the form's window at a DPI: the window told that its screen's DPI
+// For the Windows tests at a DPI: the DPIs they run at, the window told that its screen's DPI
 // changed, as the system tells it when it moves to another screen (Wine never does), and the
 // arithmetic of device pixels the tests expect.
 #pragma once
 
 #include <windows.h>
+
+// The DPIs the tests run at, each with the width in device pixels of a line one logical pixel wide
+// (the scale rounded half up).
+struct TDpiCase {
+  int Dpi;
+  int Line;
+};
+inline constexpr TDpiCase kDpiCases[] = {{96, 1}, {120, 1}, {144, 2}, {192, 2}};
 
 // v logical pixels (96 to the inch) in device pixels at dpi.
 inline int DevicePixels(int v, int dpi) { return MulDiv(v, dpi, 96); }
