@@ -142,22 +142,25 @@ TEST(FormWindow, TheMouseFindsControlsWhereTheyAreShown) {
 }
 
 // The window's tooltip, the one top-level tooltip this thread made for it.
+struct TTooltipSearch {
+  HWND Owner;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindTooltip(HWND candidate, LPARAM search) {
+  auto* s = reinterpret_cast<TTooltipSearch*>(search);
+  wchar_t name[64];
+  if (GetWindow(candidate, GW_OWNER) != s->Owner || GetClassNameW(candidate, name, 64) == 0 ||
+      _wcsicmp(name, TOOLTIPS_CLASSW) != 0)
+    return TRUE;
+  s->Found = candidate;
+  return FALSE;
+}
+
 HWND TooltipOf(HWND window) {
-  std::pair<HWND, HWND> search{window, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND candidate, LPARAM found) -> BOOL {
-        auto* s = reinterpret_cast<std::pair<HWND, HWND>*>(found);
-        wchar_t name[64];
-        if (GetWindow(candidate, GW_OWNER) == s->first && GetClassNameW(candidate, name, 64) > 0 &&
-            _wcsicmp(name, TOOLTIPS_CLASSW) == 0) {
-          s->second = candidate;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.second;
+  TTooltipSearch search{window};
+  EnumThreadWindows(GetCurrentThreadId(), FindTooltip, reinterpret_cast<LPARAM>(&search));
+  return search.Found;
 }
 
 TEST(FormWindow, ATooltipCoversItsLabelAsShown) {
