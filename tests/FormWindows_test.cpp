@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr int kSide = 403;
+// The client area's side in logical pixels: at 192 DPI the window still fits a 1024x768 display,
+// to which Wine holds a window's size.
+constexpr int kSide = 300;
 const TFontFace kLinkFace{"MS Shell Dlg 2", -11, true};
 
 // A window like the program's: a link label at its foot under a drawing surface that fills the
