@@ -7,10 +7,6 @@
 #   pictures.py radial SHOT         the share (percent) of black pixels on at most four lines
 #                                   through the figure's centre
 #   pictures.py link-colour SHOT    the commonest colour of the first link label, "R,G,B"
-#   pictures.py gif-equals-screen GIF SHOT [ROW]
-#                                   "equal" when the GIF has one frame equal to the shot above the
-#                                   row of links (its last ROW pixel rows, 22 unless given), else
-#                                   what differs
 #   pictures.py link-row SHOT       where the link labels are drawn: "LEFT RIGHT TOP BOTTOM" of the
 #                                   pixels in the first link's colour in the lowest eighth, the
 #                                   right and bottom edges excluded
@@ -20,6 +16,9 @@
 #                                   centre, over the picture's side (the same at every angle:
 #                                   sqrt(2)/4 for a figure sized as the program sizes it), and how
 #                                   far that centre is from the picture's, over the side
+#   pictures.py gif-equals-screen GIF SHOT
+#                                   "equal" when the GIF has one frame equal to the shot above the
+#                                   row of links (at any scale of the screen), else what differs
 import math
 import statistics
 import sys
@@ -75,27 +74,24 @@ def radial(path):
     return str(int(100 * best / total) if total else 0)
 
 
-def first_link_colour(im):
+def link_colour(path):
+    im = rgb(path)
     w, h = im.size
     background = im.getpixel((w // 2, h - 2))
     counts = Counter(im.getpixel((x, y)) for x in range(6, 60) for y in range(h - 20, h - 2))
     counts.pop(background, None)
-    return counts.most_common(1)[0][0] if counts else None
-
-
-def link_colour(path):
-    colour = first_link_colour(rgb(path))
-    return "%d,%d,%d" % colour if colour else "none"
+    return "%d,%d,%d" % counts.most_common(1)[0][0] if counts else "none"
 
 
 def link_row(path):
+    colour = link_colour(path)
+    if colour == "none":
+        return "none"
+    colour = tuple(int(c) for c in colour.split(","))
     im = rgb(path)
-    colour = first_link_colour(im)
     w, h = im.size
     px = im.load()
     found = [(x, y) for y in range(h - h // 8, h) for x in range(w) if px[x, y] == colour]
-    if not found:
-        return "none"
     xs, ys = [p[0] for p in found], [p[1] for p in found]
     return f"{min(xs)} {max(xs) + 1} {min(ys)} {max(ys) + 1}"
 
@@ -105,19 +101,19 @@ def figure_share(gif_path):
     im = Image.open(gif_path).convert("RGB")
     w, h = im.size
     px = im.load()
-    corners = {}
+    corners = []
     for colour in [(0, 0, 255), (255, 0, 0), (0, 128, 0), (255, 255, 0)]:
         found = [(x, y) for y in range(h) for x in range(w) if px[x, y] == colour]
         if not found:
             return f"no label in {colour}"
-        corners[colour] = (min(p[0] for p in found), min(p[1] for p in found))
-    cx = statistics.fmean(x for x, _ in corners.values())
-    cy = statistics.fmean(y for _, y in corners.values())
-    mean_square = statistics.fmean((x - cx) ** 2 + (y - cy) ** 2 for x, y in corners.values())
+        corners.append((min(p[0] for p in found), min(p[1] for p in found)))
+    cx = statistics.fmean(x for x, _ in corners)
+    cy = statistics.fmean(y for _, y in corners)
+    mean_square = statistics.fmean((x - cx) ** 2 + (y - cy) ** 2 for x, y in corners)
     return "%.3f %.3f" % (math.sqrt(mean_square) / h, math.hypot(cx - w / 2, cy - h / 2) / h)
 
 
-def gif_equals_screen(gif_path, shot, row="22"):
+def gif_equals_screen(gif_path, shot):
     gif = Image.open(gif_path)
     frames = 0
     try:
@@ -133,13 +129,14 @@ def gif_equals_screen(gif_path, shot, row="22"):
     if frames != 1 or picture.size != screen.size:
         return f"{frames} frame(s) of {picture.size}, screen {screen.size}"
     w, h = picture.size
-    cut = (0, 0, w, h - int(row))
+    # The row of links: 22 of the window's 403 pixels, as many more as the screen's scale makes.
+    cut = (0, 0, w, h - round(22 * h / 403))
     box = ImageChops.difference(picture.crop(cut), screen.crop(cut)).getbbox()
     return "equal" if box is None else f"differ in {box}"
 
 
 COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "link-colour": link_colour,
-            "gif-equals-screen": gif_equals_screen, "link-row": link_row, "figure-share": figure_share}
+            "link-row": link_row, "figure-share": figure_share, "gif-equals-screen": gif_equals_screen}
 
 if __name__ == "__main__":
     print(COMMANDS[sys.argv[1]](*sys.argv[2:]))

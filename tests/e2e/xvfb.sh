@@ -26,16 +26,17 @@ need_tools() {
   done
 }
 
-# start_xvfb WORKDIR [SCREEN]: starts an Xvfb of our own on a free display, its screen SCREEN
-# (1024x768x24 unless given), exports DISPLAY, and records the server's PID in XVFB_PID. A display counts only when our own server is alive, its socket is there
-# and it answers; a number another server holds is given up and the next one tried.
+# start_xvfb WORKDIR: starts an Xvfb of our own (its screen XVFB_SCREEN, 1024x768x24 unless set) on
+# a free display, exports DISPLAY, and records the server's PID in XVFB_PID. A display counts only
+# when our own server is alive, its socket is there and it answers; a number another server holds
+# is given up and the next one tried.
 start_xvfb() {
-  local work=$1 screen=${2:-1024x768x24} n
+  local work=$1 n
   for n in $(seq $((100 + RANDOM % 200)) 1 420); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     # -noreset: the server would otherwise reset when our probe disconnects, and refuse the
     # program while it does.
-    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 50); do
       [ -S "/tmp/.X11-unix/X$n" ] && DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1 && break

@@ -20,7 +20,7 @@ need_tools Xvfb xdotool import gif2rgb /usr/bin/python3
 export WINEPREFIX="$WORK/prefix"
 SERVER=/usr/lib/wine/wineserver
 [ -x "$SERVER" ] || SERVER=$(command -v wineserver)
-start_xvfb "$WORK" 1600x1200x24 || fail "no virtual display could be started"
+XVFB_SCREEN=1600x1200x24 start_xvfb "$WORK" || fail "no virtual display could be started"
 PIDS+=("$XVFB_PID")
 trap '"$SERVER" -k 2>/dev/null || true; cleanup' EXIT
 timeout 300 "$WINE_RUN" wineboot -i >>"$WORK/program.log" 2>&1 </dev/null || fail "Wine could not make the test's prefix"
@@ -88,7 +88,7 @@ shows_dpi() {
   /usr/bin/python3 -c 'import sys; from PIL import Image; sys.exit(Image.open(sys.argv[1]).size != (int(sys.argv[2]),) * 2)' \
     "$CWD/test.gif" "$side" || fail "$case: test.gif is not ${side}x${side}"
   read -r share off <<<"$(analyse figure-share "$CWD/test.gif")"
-  same=$(analyse gif-equals-screen "$CWD/test.gif" "$WORK/snapshot.png" "$(scaled 22 "$dpi")")
+  same=$(analyse gif-equals-screen "$CWD/test.gif" "$WORK/snapshot.png")
   echo "$case: ${side}x${side} test.gif, figure share $share, $off off the middle; against the screen: $same"
   /usr/bin/python3 -c 'import sys; s, o = map(float, sys.argv[1:]); sys.exit(0 if 0.335 <= s <= 0.372 and o <= 0.02 else 1)' \
     "$share" "$off" || fail "$case: the figure reaches $share of the picture, $off off its middle, not about 0.354 in it"
