@@ -1,7 +1,9 @@
 // The GDI canvas on a DIB section, pixel by pixel, as the Qt canvas is tested on its image: fills
 // leave the right and bottom edges out, lines are one black pixel wide and leave their end point
-// out, label cells hold only the brush and the font colour, and far points are clipped.
+// out, label cells hold only the brush and the font colour, and far points are clipped. On a
+// surface of another DPI, lines are one logical pixel wide and the face is scaled, still crisp.
 #include "GdiCanvas.h"
+#include "WindowDpi.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,67 @@ TEST(GdiCanvas, TextCellIsOpaqueAndCrispOrClear) {
     EXPECT_EQ(s.Colours(10, 5, 28, 16), c.Cell);
     EXPECT_EQ(s.Pixel(9, 5), kWhite);
   }
+}
+
+// The rows of column x where the line across the surface is black; the height of the cell of a
+// text drawn at (x, 0) on a black brush, and its width.
+int LineRows(const TSurface& s, int x) {
+  int rows = 0;
+  for (int y = 0; y < s.Height(); ++y) rows += s.Pixel(x, y) == kBlack ? 1 : 0;
+  return rows;
+}
+
+int CellRows(TSurface& s, TGdiCanvas& canvas, int x) {
+  canvas.Brush.Color = clBlack;
+  canvas.Brush.Style = bsSolid;
+  canvas.Font.Color = clBlue;
+  canvas.TextOut(x, 0, "(LR)");
+  int rows = 0;
+  while (rows < s.Height() && s.Pixel(x, rows) != kWhite) ++rows;
+  return rows;
+}
+
+int CellColumns(const TSurface& s, int x) {
+  int columns = 0;
+  while (x + columns < s.Width() && s.Pixel(x + columns, 0) != kWhite) ++columns;
+  return columns;
+}
+
+TEST(GdiCanvas, AtADpiLinesAreOneLogicalPixelWideAndTheFaceIsScaledAndCrisp) {
+  TSurface at96(60, 60);
+  TGdiCanvas canvas96(at96.DC());
+  const int cell96 = CellRows(at96, canvas96, 2);
+  ASSERT_GE(cell96, 11);
+  for (const TDpiCase& c : kDpiCases) {
+    SCOPED_TRACE(c.Dpi);
+    TSurface s(120, 120);
+    TGdiCanvas canvas(s.DC(), c.Dpi);
+    canvas.MoveTo(0, 100);
+    canvas.LineTo(120, 100);
+    EXPECT_EQ(LineRows(s, 60), c.Line);
+    const int cell = CellRows(s, canvas, 2);
+    const int scaled = MulDiv(cell96, c.Dpi, 96);
+    EXPECT_GE(cell, scaled - 2) << "the cell of the face at " << c.Dpi;
+    EXPECT_LE(cell, scaled + 2) << "the cell of the face at " << c.Dpi;
+    EXPECT_EQ(s.Colours(2, 0, 2 + CellColumns(s, 2), cell), (std::set<uint32_t>{kBlue, kBlack})) << "no antialiasing";
+  }
+}
+
+// The surface's DPI changed: the next lines and texts follow it.
+TEST(GdiCanvas, ANewDpiRemakesThePenAndTheFace) {
+  TSurface s(120, 120);
+  TGdiCanvas canvas(s.DC());
+  const int cell96 = CellRows(s, canvas, 2);
+  canvas.SetDpi(192);
+  EXPECT_EQ(canvas.Dpi(), 192);
+  canvas.MoveTo(0, 100);
+  canvas.LineTo(120, 100);
+  EXPECT_EQ(LineRows(s, 60), 2);
+  EXPECT_GT(CellRows(s, canvas, 60), cell96 + cell96 / 2);
+  canvas.SetDpi(96);
+  canvas.MoveTo(0, 110);
+  canvas.LineTo(120, 110);
+  EXPECT_EQ(LineRows(s, 30), 3) << "two rows of the line at 192, one of the line at 96";
 }
 
 TEST(GdiCanvas, PointsOffTheSurfaceAreClipped) {

@@ -14,10 +14,20 @@
 #   pictures.py repeats SHOT        "R E": rows and columns of the figure that repeat the one
 #                                   before them, and rows and columns that hold some of it
 #   pictures.py link-colour SHOT    the commonest colour of the first link label, "R,G,B"
+#   pictures.py link-row SHOT       where the link labels are drawn: "LEFT RIGHT TOP BOTTOM" of the
+#                                   pixels in the first link's colour in the lowest eighth, the
+#                                   right and bottom edges excluded
+#   pictures.py figure-share GIF    where the first figure is, from its four vertices (the top-left
+#                                   corners of their labels), as "SHARE OFF": the root mean square
+#                                   of their distances from their mean, which is the figure's
+#                                   centre, over the picture's side (the same at every angle:
+#                                   sqrt(2)/4 for a figure sized as the program sizes it), and how
+#                                   far that centre is from the picture's, over the side
 #   pictures.py gif-equals-screen GIF SHOT
 #                                   "equal" when the GIF has one frame equal to the shot above the
 #                                   row of links (at any scale of the screen), else what differs
 import math
+import statistics
 import sys
 from collections import Counter
 
@@ -100,6 +110,36 @@ def link_colour(path):
     return "%d,%d,%d" % counts.most_common(1)[0][0] if counts else "none"
 
 
+def link_row(path):
+    colour = link_colour(path)
+    if colour == "none":
+        return "none"
+    colour = tuple(int(c) for c in colour.split(","))
+    im = rgb(path)
+    w, h = im.size
+    px = im.load()
+    found = [(x, y) for y in range(h - h // 8, h) for x in range(w) if px[x, y] == colour]
+    xs, ys = [p[0] for p in found], [p[1] for p in found]
+    return f"{min(xs)} {max(xs) + 1} {min(ys)} {max(ys) + 1}"
+
+
+def figure_share(gif_path):
+    # The first figure's labels: blue, red, green and yellow, each at its vertex.
+    im = Image.open(gif_path).convert("RGB")
+    w, h = im.size
+    px = im.load()
+    corners = []
+    for colour in [(0, 0, 255), (255, 0, 0), (0, 128, 0), (255, 255, 0)]:
+        found = [(x, y) for y in range(h) for x in range(w) if px[x, y] == colour]
+        if not found:
+            return f"no label in {colour}"
+        corners.append((min(p[0] for p in found), min(p[1] for p in found)))
+    cx = statistics.fmean(x for x, _ in corners)
+    cy = statistics.fmean(y for _, y in corners)
+    mean_square = statistics.fmean((x - cx) ** 2 + (y - cy) ** 2 for x, y in corners)
+    return "%.3f %.3f" % (math.sqrt(mean_square) / h, math.hypot(cx - w / 2, cy - h / 2) / h)
+
+
 def gif_equals_screen(gif_path, shot):
     gif = Image.open(gif_path)
     frames = 0
@@ -123,7 +163,7 @@ def gif_equals_screen(gif_path, shot):
 
 
 COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "repeats": repeats, "link-colour": link_colour,
-            "gif-equals-screen": gif_equals_screen}
+            "link-row": link_row, "figure-share": figure_share, "gif-equals-screen": gif_equals_screen}
 
 
 def gif_in_window(gif_path, shot, area_path):

@@ -1,5 +1,6 @@
 // The application and the main window on the Windows API: the form's window paints its controls,
-// which have no windows of their own, and hands them the mouse.
+// which have no windows of their own, and hands them the mouse. The window scales them to its
+// DPI: their places, the mouse and their tooltips pass through ToDevicePixels and back.
 #include "FormWindow.h"
 
 #include "Dialogs.h"
@@ -85,6 +86,12 @@ TFormControl::TImpl::TImpl(TCustomForm* parent) : FParent(parent->Impl()) { FPar
 
 TFormControl::TImpl::~TImpl() { FParent->RemoveControl(this); }
 
+TRect TFormControl::TImpl::DeviceBounds() const { return ToDevicePixels(FBounds, FParent->Dpi()); }
+
+int TFormControl::TImpl::Dpi() const { return FParent->Dpi(); }
+
+HFONT TFormControl::TImpl::FormFont() const { return FParent->Font(); }
+
 void TFormControl::TImpl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   const TRect bounds{left, top, left + std::max(width, 0), top + std::max(height, 0)};
   if (bounds == FBounds) return;
@@ -107,7 +114,8 @@ void TFormControl::TImpl::SetHint(const std::string& hint) {
 void TFormControl::TImpl::Invalidate() { FParent->InvalidateArea(FBounds); }
 
 bool TFormControl::TImpl::Contains(int32_t x, int32_t y) const {
-  return x >= FBounds.Left && x < FBounds.Right && y >= FBounds.Top && y < FBounds.Bottom;
+  const TRect r = DeviceBounds();
+  return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
 }
 
 void TFormControl::TImpl::Pressed(TMouseButton button, int32_t x, int32_t y, bool doubleClick) {
@@ -144,19 +152,52 @@ TCustomForm::TImpl::~TImpl() {
   // The form has destroyed its controls, and with them theirs, already.
   FDestroying = true;
   if (FHandle != nullptr) DestroyWindow(FHandle);
+  if (FTooltipFont != nullptr) DeleteObject(FTooltipFont);
+  if (FFont != nullptr) DeleteObject(FFont);
 }
-
 
 int32_t TCustomForm::TImpl::ClientWidth() const {
   RECT r{};
   if (FHandle != nullptr) GetClientRect(FHandle, &r);
-  return r.right - r.left;
+  return ToLogicalPixels(r.right - r.left, FDpi);
 }
 
 int32_t TCustomForm::TImpl::ClientHeight() const {
   RECT r{};
   if (FHandle != nullptr) GetClientRect(FHandle, &r);
-  return r.bottom - r.top;
+  return ToLogicalPixels(r.bottom - r.top, FDpi);
+}
+
+// The window's size, frame and all, for a client area of width x height logical pixels at dpi.
+SIZE TCustomForm::TImpl::WindowSize(int32_t width, int32_t height, int dpi) const {
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE));
+  RECT r{0, 0, ToDevicePixels(width, dpi), ToDevicePixels(height, dpi)};
+  AdjustWindowRectForDpi(r, style, exStyle, dpi);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void TCustomForm::TImpl::SetClientSize(int32_t width, int32_t height) {
+  const SIZE size = WindowSize(width, height, FDpi);
+  SetWindowPos(FHandle, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TCustomForm::TImpl::SetFont(const TFontFace& face) {
+  FFace = face;
+  MakeFaces();
+}
+
+// The window's face and its tooltip's at the window's DPI, and then its controls'. A face the
+// system cannot make leaves the one before.
+void TCustomForm::TImpl::MakeFaces() {
+  if (FFace) {
+    if (const HFONT made = NewFontForDpi(*FFace, FDpi)) {
+      if (FFont != nullptr) DeleteObject(FFont);
+      FFont = made;
+    }
+  }
+  if (FTooltip != nullptr) SetTooltipFont();
+  for (TFormControl::TImpl* control : FControls) control->FacesChanged();
 }
 
 
@@ -180,7 +221,7 @@ void TCustomForm::TImpl::ControlMoved(TFormControl::TImpl* control) { UpdateTool
 
 void TCustomForm::TImpl::InvalidateArea(const TRect& area) {
   if (FHandle == nullptr || area.Left >= area.Right || area.Top >= area.Bottom) return;
-  const RECT r = ToRECT(area);
+  const RECT r = ToRECT(ToDevicePixels(area, FDpi));
   InvalidateRect(FHandle, &r, FALSE);
 }
 
@@ -192,6 +233,7 @@ void TCustomForm::TImpl::UpdateTooltip(TFormControl::TImpl* control) {
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FHandle, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
     if (FTooltip == nullptr) return;  // no tooltips, and otherwise a working window
+    SetTooltipFont();
   }
   // The tooltip keeps a copy of the text.
   std::wstring text = WideFromUtf8(control->Hint());
@@ -200,17 +242,28 @@ void TCustomForm::TImpl::UpdateTooltip(TFormControl::TImpl* control) {
   tool.uFlags = TTF_SUBCLASS;
   tool.hwnd = FHandle;
   tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.rect = ToRECT(control->BoundsRect());
+  tool.rect = ToRECT(control->DeviceBounds());
   tool.lpszText = text.data();
   // Adding a tool again replaces nothing: take the old one out first.
   SendMessageW(FTooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   SendMessageW(FTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+// The system's face for tooltips at the window's DPI, which the tooltip otherwise takes at the
+// DPI the program started at.
+void TCustomForm::TImpl::SetTooltipFont() {
+  const HFONT font = NewStatusFontForDpi(FDpi);
+  if (font == nullptr) return;
+  SendMessageW(FTooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (FTooltipFont != nullptr) DeleteObject(FTooltipFont);
+  FTooltipFont = font;
+}
+
 LRESULT CALLBACK TCustomForm::TImpl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* form = static_cast<TImpl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     form->FHandle = window;
+    form->FDpi = WindowDpi(window);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     if (Application().Handle() == nullptr) Application().SetHandle(window);
   }
@@ -237,6 +290,14 @@ LRESULT TCustomForm::TImpl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_SIZE:
       Resized();
+      return 0;
+    case WM_GETDPISCALEDSIZE:
+      // Before WM_DPICHANGED the system asks what size the window wants at the new DPI: its logical
+      // client size there, where scaling the device size would drift by a pixel at each change.
+      *reinterpret_cast<SIZE*>(lParam) = WindowSize(ClientWidth(), ClientHeight(), static_cast<int>(wParam));
+      return TRUE;
+    case WM_DPICHANGED:
+      DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_CHAR:
       if (FForm->OnKeyPress && wParam <= 0xFF) {
@@ -304,7 +365,7 @@ void TCustomForm::TImpl::Paint() {
     FillRect(buffer, &area, face);
     DeleteObject(face);
     for (TFormControl::TImpl* control : FControls) {
-      const RECT bounds = ToRECT(control->BoundsRect());
+      const RECT bounds = ToRECT(control->DeviceBounds());
       RECT common;
       if (IntersectRect(&common, &bounds, &area)) control->Paint(buffer);
     }
@@ -322,6 +383,22 @@ void TCustomForm::TImpl::Resized() {
     if (control->Align() == alClient) control->SetBounds(0, 0, ClientWidth(), ClientHeight());
   if (FForm->OnResize) FForm->OnResize(FForm);
   InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+// The window moved to a screen of another DPI, or the screen's DPI changed: the faces are made
+// again for it (the labels take their new sizes), the window takes the place the system suggests,
+// and the resize that follows places the controls in the new logical size. The drawing surface
+// makes its picture at the new device size when next fitted. The controls' logical places may
+// stay while their device places move: the resize runs, and the tooltips follow, whatever the
+// window's new size in device pixels.
+void TCustomForm::TImpl::DpiChanged(int dpi, const RECT& suggested) {
+  if (dpi <= 0) return;
+  FDpi = dpi;
+  MakeFaces();
+  SetWindowPos(FHandle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  Resized();
+  for (TFormControl::TImpl* control : FControls) UpdateTooltip(control);
 }
 
 // The topmost control that takes the mouse there.
@@ -343,7 +420,8 @@ void TCustomForm::TImpl::MouseMoved(int32_t x, int32_t y) {
   if (over != nullptr) over->MouseEnter();
 }
 
-// The control under a press gets the press and its release, wherever the release is.
+// The control under a press gets the press and its release, wherever the release is, in its own
+// logical pixels.
 void TCustomForm::TImpl::ButtonDown(TMouseButton button, int32_t x, int32_t y, bool doubleClick) {
   TFormControl::TImpl* control = ControlAt(x, y);
   if (control == nullptr) return;
@@ -351,13 +429,15 @@ void TCustomForm::TImpl::ButtonDown(TMouseButton button, int32_t x, int32_t y, b
     FPressed = control;
     SetCapture(FHandle);
   }
-  control->Pressed(button, x - control->Left(), y - control->Top(), doubleClick);
+  control->Pressed(button, ToLogicalPixels(x, FDpi) - control->Left(), ToLogicalPixels(y, FDpi) - control->Top(),
+                   doubleClick);
 }
 
 void TCustomForm::TImpl::ButtonUp(TMouseButton button, int32_t x, int32_t y) {
   TFormControl::TImpl* control = button == mbLeft ? std::exchange(FPressed, nullptr) : ControlAt(x, y);
   if (button == mbLeft && GetCapture() == FHandle) ReleaseCapture();
-  if (control != nullptr) control->Released(button, x - control->Left(), y - control->Top());
+  if (control != nullptr)
+    control->Released(button, ToLogicalPixels(x, FDpi) - control->Left(), ToLogicalPixels(y, FDpi) - control->Top());
 }
 
 // ---- the form ----
@@ -373,17 +453,10 @@ void TCustomForm::SetCaption(const std::string& caption) {
   SetWindowTextW(FImpl->Handle(), WideFromUtf8(caption).c_str());
 }
 
-// The window draws no text of its own; its controls carry their faces.
-void TCustomForm::SetFormFont(const TFontFace&) {}
+// The window draws no text of its own; its controls without a face of their own take it.
+void TCustomForm::SetFormFont(const TFontFace& font) { FImpl->SetFont(font); }
 
-void TCustomForm::SetClientSize(int32_t width, int32_t height) {
-  const HWND window = FImpl->Handle();
-  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-  const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-  RECT r{0, 0, width, height};
-  AdjustWindowRectEx(&r, style, FALSE, exStyle);
-  SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void TCustomForm::SetClientSize(int32_t width, int32_t height) { FImpl->SetClientSize(width, height); }
 
 int32_t TCustomForm::ClientWidth() const { return FImpl->ClientWidth(); }
 

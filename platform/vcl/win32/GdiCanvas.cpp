@@ -2,21 +2,40 @@
 
 #include <climits>
 
-HFONT TGdiCanvas::NewDefaultFont(bool underline) {
-  return CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                     "MS Shell Dlg 2");
-}
+namespace {
 
-TGdiCanvas::TGdiCanvas(HDC dc)
-    : FDC(dc), FPen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0))), FFont(NewDefaultFont(false)),
-      FOldPen(SelectObject(dc, FPen)), FOldFont(SelectObject(dc, FFont)) {}
+// The window's face: 11 pixels high at 96 pixels per inch (8 point).
+const TFontFace kCanvasFace{"MS Shell Dlg 2", -11, false};
+
+}  // namespace
+
+TGdiCanvas::TGdiCanvas(HDC dc, int dpi) : FDC(dc) { SetDpi(dpi); }
 
 TGdiCanvas::~TGdiCanvas() {
   SelectObject(FDC, FOldPen);
   SelectObject(FDC, FOldFont);
   DeleteObject(FPen);
   DeleteObject(FFont);
+}
+
+// The new pen and face go into the context in place of the old, which are then deleted; the
+// context's own pen and font, kept from the first time, go back when the canvas goes.
+void TGdiCanvas::SetDpi(int dpi) {
+  if (dpi == FDpi) return;
+  const HPEN pen = CreatePen(PS_SOLID, LineWidthForDpi(dpi), RGB(0, 0, 0));
+  const HFONT font = NewFontForDpi(kCanvasFace, dpi);
+  const HGDIOBJ oldPen = SelectObject(FDC, pen);
+  const HGDIOBJ oldFont = SelectObject(FDC, font);
+  if (FPen == nullptr) {
+    FOldPen = oldPen;
+    FOldFont = oldFont;
+  } else {
+    DeleteObject(FPen);
+    DeleteObject(FFont);
+  }
+  FDpi = dpi;
+  FPen = pen;
+  FFont = font;
 }
 
 void TGdiCanvas::MoveTo(int32_t x, int32_t y) { MoveToEx(FDC, x, y, nullptr); }

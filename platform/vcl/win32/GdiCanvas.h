@@ -1,10 +1,13 @@
 // A canvas over a device context of the drawing system, in practice a memory context holding the
-// drawing surface's DIB section: lines in a black 1-pixel pen, text in the window's face
-// ("MS Shell Dlg 2", 8 point) without antialiasing, so a frame keeps its few exact colours.
-// The context is borrowed and must outlive the canvas; the pen and font are the canvas's own.
+// drawing surface's DIB section: lines in a black pen one logical pixel wide, text in the window's
+// face ("MS Shell Dlg 2", 8 point) without antialiasing, so a frame keeps its few exact colours.
+// The surface is in device pixels: the pen's width and the face's size follow its DPI (at 96 a
+// 1-pixel pen and an 11-pixel face). The context is borrowed and must outlive the canvas; the pen
+// and font are the canvas's own.
 #pragma once
 
 #include "Canvas.h"
+#include "ScreenScale.h"
 
 #include <windows.h>
 
@@ -12,7 +15,7 @@
 
 class TGdiCanvas : public TCanvas {
 public:
-  explicit TGdiCanvas(HDC dc);
+  explicit TGdiCanvas(HDC dc, int dpi = kLogicalDpi);
   ~TGdiCanvas() override;
   TGdiCanvas(const TGdiCanvas&) = delete;
   TGdiCanvas& operator=(const TGdiCanvas&) = delete;
@@ -22,8 +25,9 @@ public:
   void TextOut(int32_t x, int32_t y, std::string_view text) override;
   void FillRect(const TRect& rect) override;
 
-  // The window's text face: 11 pixels high (8 point at 96 pixels per inch), not antialiased.
-  static HFONT NewDefaultFont(bool underline);
+  // The surface's DPI, which sizes the pen and the face from the next drawing call on.
+  void SetDpi(int dpi);
+  int Dpi() const { return FDpi; }
 
   // Called before each drawing call, so that the context holds its bitmap then.
   std::function<void()> OnDrawing;
@@ -39,8 +43,9 @@ private:
   }
 
   HDC FDC;
-  HPEN FPen;
-  HFONT FFont;
-  HGDIOBJ FOldPen;
-  HGDIOBJ FOldFont;
+  int FDpi = 0;
+  HPEN FPen = nullptr;
+  HFONT FFont = nullptr;
+  HGDIOBJ FOldPen = nullptr;
+  HGDIOBJ FOldFont = nullptr;
 };

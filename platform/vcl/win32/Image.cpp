@@ -1,6 +1,8 @@
 // The drawing surface on the Windows API: a control without a window of its own. The picture is
 // a 32-bit top-down DIB section in a memory context, where the canvas draws on it; painting only
-// copies it to the form, without its transparent colour.
+// copies it to the form, without its transparent colour. The picture is in the window's device
+// pixels, the control's logical size scaled to the window's DPI, and the canvas draws at that DPI;
+// the engine sees that size (ClientWidth, ClientHeight) and so draws the figure pixel for pixel.
 #include "Image.h"
 
 #include "FormWindow.h"
@@ -14,7 +16,11 @@ public:
   TImpl(TImage* image, TCustomForm* parent) : TFormControl::TImpl(parent), FImage(image) {}
   ~TImpl() override;
 
-  void NewPicture(int32_t width, int32_t height);
+  // The picture's size in the window's device pixels.
+  int32_t DeviceWidth() const { return ToDevicePixels(Width(), Dpi()); }
+  int32_t DeviceHeight() const { return ToDevicePixels(Height(), Dpi()); }
+  // A new white picture at the device size, and the canvas at the window's DPI.
+  void NewPicture();
   void SelectPicture();
   void PictureChanged();
 
@@ -66,7 +72,9 @@ void TImage::TImpl::SelectPicture() {
 }
 
 // A new white picture, which replaces the old one in the canvas's context.
-void TImage::TImpl::NewPicture(int32_t width, int32_t height) {
+void TImage::TImpl::NewPicture() {
+  const int32_t width = DeviceWidth();
+  const int32_t height = DeviceHeight();
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = std::max(width, 1);
@@ -86,6 +94,7 @@ void TImage::TImpl::NewPicture(int32_t width, int32_t height) {
   FBits = static_cast<const uint32_t*>(bits);
   FPictureWidth = std::max(width, 0);
   FPictureHeight = std::max(height, 0);
+  if (FCanvas) FCanvas->SetDpi(Dpi());
   PictureChanged();
 }
 
@@ -98,19 +107,21 @@ void TImage::TImpl::PictureChanged() {
 
 void TImage::TImpl::Paint(HDC dc) {
   FShownStale = false;
-  const int32_t width = std::min(FPictureWidth, Width());
-  const int32_t height = std::min(FPictureHeight, Height());
+  const TRect place = DeviceBounds();
+  const int32_t width = std::min(FPictureWidth, place.Right - place.Left);
+  const int32_t height = std::min(FPictureHeight, place.Bottom - place.Top);
   if (FPicture == nullptr || width <= 0 || height <= 0) return;
   SelectPicture();
   GdiFlush();
   // The transparent colour is that of the picture's bottom-left pixel (0x00RRGGBB in the DIB).
   const uint32_t key = FBits[static_cast<size_t>(FPictureHeight - 1) * FPictureWidth] & 0x00FFFFFFu;
-  TransparentBlt(dc, Left(), Top(), width, height, FDC, 0, 0, width, height, RGB(key >> 16, (key >> 8) & 0xFF, key & 0xFF));
+  TransparentBlt(dc, place.Left, place.Top, width, height, FDC, 0, 0, width, height, RGB(key >> 16, (key >> 8) & 0xFF, key & 0xFF));
 }
 
 bool TImage::TImpl::Contains(int32_t x, int32_t y) const {
   if (!TFormControl::TImpl::Contains(x, y)) return false;
-  return std::none_of(FPassThrough.begin(), FPassThrough.end(), [&](const TRect& r) {
+  return std::none_of(FPassThrough.begin(), FPassThrough.end(), [&](const TRect& area) {
+    const TRect r = ToDevicePixels(area, Dpi());
     return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
   });
 }
@@ -131,8 +142,8 @@ TCanvas* TImage::Canvas() {
   TImpl& s = Surface(this);
   if (!s.FCanvas) {
     s.FDC = CreateCompatibleDC(nullptr);
-    s.NewPicture(Width(), Height());
-    s.FCanvas = std::make_unique<TGdiCanvas>(s.FDC);
+    s.NewPicture();
+    s.FCanvas = std::make_unique<TGdiCanvas>(s.FDC, s.Dpi());
     s.FCanvas->OnDrawing = [&s] { s.SelectPicture(); };
     s.FCanvas->OnChange = [&s] { s.PictureChanged(); };
   }
@@ -155,11 +166,13 @@ const TBitmap& TImage::Picture() {
 
 void TImage::FitPicture() {
   TImpl& s = Surface(this);
-  if (s.FCanvas && (s.FPictureWidth != Width() || s.FPictureHeight != Height())) s.NewPicture(Width(), Height());
+  if (s.FCanvas && (s.FPictureWidth != s.DeviceWidth() || s.FPictureHeight != s.DeviceHeight() ||
+                    s.FCanvas->Dpi() != s.Dpi()))
+    s.NewPicture();
 }
 
-int32_t TImage::ClientWidth() const { return Width(); }
-int32_t TImage::ClientHeight() const { return Height(); }
+int32_t TImage::ClientWidth() const { return Surface(this).DeviceWidth(); }
+int32_t TImage::ClientHeight() const { return Surface(this).DeviceHeight(); }
 
 void TImage::SetAlign(TAlign align) { Surface(this).SetAlign(align); }
 

@@ -1,8 +1,12 @@
 // The text label on the Windows API: a control without a window of its own, which the form
-// paints; its face is drawn without antialiasing, so the text keeps its one exact colour.
+// paints; its face is drawn without antialiasing, so the text keeps its one exact colour. The face
+// is made at the window's DPI, and the label's logical size covers the caption measured in it;
+// without a face of its own the label takes the window's.
 #include "Label.h"
 
 #include "FormWindow.h"
+
+#include <optional>
 
 class TLabel::TImpl : public TFormControl::TImpl {
 public:
@@ -13,6 +17,7 @@ public:
   // The label is as large as its caption in its face.
   void AutoSize();
 
+  void FacesChanged() override;
   void Paint(HDC dc) override;
   void MouseEnter() override;
   void MouseLeave() override;
@@ -22,7 +27,12 @@ protected:
   void Click() override;
 
 private:
+  // The label's face at the window's DPI; the window's face, or the system's, without one.
+  void MakeFont();
+  HFONT Face() const { return FFont != nullptr ? FFont : FormFont(); }
+
   TLabel* FLabel;
+  std::optional<TFontFace> FFace;
   HFONT FFont = nullptr;
 };
 
@@ -39,35 +49,48 @@ TLabel::TImpl::~TImpl() {
 }
 
 void TLabel::TImpl::SetFont(const TFontFace& font) {
-  const HFONT made = CreateFontA(font.Height, 0, 0, 0, FW_NORMAL, FALSE, font.Underline ? TRUE : FALSE, FALSE,
-                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
-                                 DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
-  if (made == nullptr) return;  // the system's face stays
+  FFace = font;
+  MakeFont();
+  AutoSize();
+}
+
+// A face the system cannot make leaves the one before.
+void TLabel::TImpl::MakeFont() {
+  if (!FFace) return;
+  const HFONT made = NewFontForDpi(*FFace, Dpi());
+  if (made == nullptr) return;
   if (FFont != nullptr) DeleteObject(FFont);
   FFont = made;
+}
+
+void TLabel::TImpl::FacesChanged() {
+  MakeFont();
   AutoSize();
 }
 
 void TLabel::TImpl::AutoSize() {
   const std::string& caption = FLabel->Caption();
   const HDC screen = GetDC(nullptr);
-  const HGDIOBJ old = FFont != nullptr ? SelectObject(screen, FFont) : nullptr;
+  const HFONT face = Face();
+  const HGDIOBJ old = face != nullptr ? SelectObject(screen, face) : nullptr;
   SIZE size{0, 0};
   GetTextExtentPoint32A(screen, caption.c_str(), static_cast<int>(caption.size()), &size);
   TEXTMETRICA metrics{};
   GetTextMetricsA(screen, &metrics);
   if (old != nullptr) SelectObject(screen, old);
   ReleaseDC(nullptr, screen);
-  SetBounds(Left(), Top(), size.cx, metrics.tmHeight);
+  SetBounds(Left(), Top(), ToLogicalSizeCovering(size.cx, Dpi()), ToLogicalSizeCovering(metrics.tmHeight, Dpi()));
   Invalidate();
 }
 
 void TLabel::TImpl::Paint(HDC dc) {
   const std::string& caption = FLabel->Caption();
-  const HGDIOBJ old = FFont != nullptr ? SelectObject(dc, FFont) : nullptr;
+  const HFONT face = Face();
+  const HGDIOBJ old = face != nullptr ? SelectObject(dc, face) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(FLabel->FontColor())));
-  TextOutA(dc, Left(), Top(), caption.c_str(), static_cast<int>(caption.size()));
+  const TRect place = DeviceBounds();
+  TextOutA(dc, place.Left, place.Top, caption.c_str(), static_cast<int>(caption.size()));
   if (old != nullptr) SelectObject(dc, old);
 }
 

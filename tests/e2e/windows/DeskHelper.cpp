@@ -4,6 +4,12 @@
 //   DeskHelper.exe system-text CODE     the system's words for error CODE, as the program trims them
 //   DeskHelper.exe hold FILE RELEASE    holds FILE open, shared with no one, until RELEASE exists;
 //                                       prints "held" once it holds it
+//   DeskHelper.exe dpi-changed TITLE DPI [FROM]
+//                                       tells the window titled TITLE that its screen's DPI is now
+//                                       DPI, from FROM (by default the window's DPI as the system
+//                                       sees it), as Windows does when a window moves to another
+//                                       screen (Wine never does); prints the width and height of
+//                                       the client area of the place it suggested
 // Texts are printed in UTF-8 on one line (line ends as "\n"); the exit status is 1 on failure.
 #include "WideText.h"
 
@@ -83,6 +89,81 @@ int Hold(const wchar_t* file, const wchar_t* release) {
   return 0;
 }
 
+// A few bytes in another process's memory, for a message whose parameter points to them: the
+// system carries no such pointer to another process for these messages.
+class TRemoteBytes {
+public:
+  TRemoteBytes(DWORD processId, size_t size)
+      : FProcess(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId)),
+        FBytes(FProcess != nullptr ? VirtualAllocEx(FProcess, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                                   : nullptr) {}
+  ~TRemoteBytes() {
+    if (FBytes != nullptr) VirtualFreeEx(FProcess, FBytes, 0, MEM_RELEASE);
+    if (FProcess != nullptr) CloseHandle(FProcess);
+  }
+  TRemoteBytes(const TRemoteBytes&) = delete;
+  TRemoteBytes& operator=(const TRemoteBytes&) = delete;
+  LPARAM Address() const { return reinterpret_cast<LPARAM>(FBytes); }
+  template <typename T>
+  bool Write(const T& value) {
+    return FBytes != nullptr && WriteProcessMemory(FProcess, FBytes, &value, sizeof value, nullptr);
+  }
+  template <typename T>
+  bool Read(T& value) const {
+    return FBytes != nullptr && ReadProcessMemory(FProcess, FBytes, &value, sizeof value, nullptr);
+  }
+
+private:
+  HANDLE FProcess;
+  void* FBytes;
+};
+
+// As Windows does it: first WM_GETDPISCALEDSIZE, where the window may say what size it wants at
+// the new DPI (else the client area is scaled by DPI/FROM), then WM_DPICHANGED with that place.
+// Wine draws every frame at its one DPI, so the place keeps the frame the window has now around
+// the client area the window asked for.
+int DpiChanged(const wchar_t* title, const wchar_t* dpiText, const wchar_t* fromText) {
+  const HWND window = FindWindowW(nullptr, title);
+  if (window == nullptr) {
+    std::fputs("no window with that title\n", stderr);
+    return 1;
+  }
+  const int dpi = static_cast<int>(std::wcstoul(dpiText, nullptr, 10));
+  const int from = static_cast<int>(fromText != nullptr ? std::wcstoul(fromText, nullptr, 10) : GetDpiForWindow(window));
+  if (dpi <= 0 || from <= 0) {
+    std::fputs("no DPI\n", stderr);
+    return 1;
+  }
+  RECT place{}, client{};
+  GetWindowRect(window, &place);
+  GetClientRect(window, &client);
+  const LONG frameWidth = place.right - place.left - client.right;
+  const LONG frameHeight = place.bottom - place.top - client.bottom;
+  SIZE wanted{MulDiv(client.right, dpi, from), MulDiv(client.bottom, dpi, from)};
+
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  TRemoteBytes remote(processId, sizeof(RECT));
+  SIZE asked{wanted.cx + frameWidth, wanted.cy + frameHeight};
+  if (!remote.Write(asked)) {
+    std::fprintf(stderr, "cannot reach the window's process: error %lu\n", GetLastError());
+    return 1;
+  }
+  if (SendMessageW(window, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(dpi), remote.Address()) && remote.Read(asked)) {
+    // The window's answer holds the frame at the new DPI.
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), static_cast<UINT>(dpi));
+    wanted = SIZE{asked.cx - (frame.right - frame.left), asked.cy - (frame.bottom - frame.top)};
+  }
+  const RECT suggested{place.left, place.top, place.left + wanted.cx + frameWidth, place.top + wanted.cy + frameHeight};
+  if (!remote.Write(suggested)) return 1;
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), remote.Address());
+  std::printf("%ld %ld\n", wanted.cx, wanted.cy);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -90,6 +171,9 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wcscmp(argv[1], L"box-text") == 0) return BoxText(argv[2]);
   if (argc == 3 && std::wcscmp(argv[1], L"system-text") == 0) return SystemText(argv[2]);
   if (argc == 4 && std::wcscmp(argv[1], L"hold") == 0) return Hold(argv[2], argv[3]);
-  std::fputs("usage: DeskHelper.exe box-text TITLE | system-text CODE | hold FILE RELEASE\n", stderr);
+  if ((argc == 4 || argc == 5) && std::wcscmp(argv[1], L"dpi-changed") == 0)
+    return DpiChanged(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+  std::fputs("usage: DeskHelper.exe box-text TITLE | system-text CODE | hold FILE RELEASE | dpi-changed TITLE DPI [FROM]\n",
+             stderr);
   return 2;
 }

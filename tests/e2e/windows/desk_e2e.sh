@@ -20,22 +20,16 @@ locale -a 2>/dev/null | grep -i '^fr_FR\.utf-\?8$' >/dev/null || fail "the fr_FR
 
 APP="$WORK/Prüfungen ✓/Whirlix"
 CWD="$WORK/Bilder"
-mkdir -p "$APP" "$CWD" "$WORK/opener"
+mkdir -p "$APP" "$CWD"
 cp "$BIN/whirlix.exe" "$BIN/hrefgf32.dll" "$APP/"
 cp -r "$BIN/docs" "$APP/"
 helper() { "$WINE_RUN" "$BIN/DeskHelper.exe" "$@" 2>>"$WORK/program.log" </dev/null; }
 # The display first: the first Wine program of a session starts the desktop process on it.
 use_display
 
-# In French, as a French user runs it; the desktop's opener is a script that writes down what it
-# is given. Pages open through Wine's browser bridge, which hands them to xdg-open; the test prefix
-# has no association for .html (the HTML engine that makes it is left out), so it gets one.
+# In French, as a French user runs it; the pages it opens are written down in opened.txt.
 export LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/opened.txt"\n' "$WORK" >"$WORK/opener/xdg-open"
-chmod +x "$WORK/opener/xdg-open"
-export PATH="$WORK/opener:$PATH"
-"$WINE_RUN" reg add 'HKLM\Software\Classes\.html' /ve /d htmlfile /f >>"$WORK/program.log" 2>&1 </dev/null ||
-  fail "the .html association could not be made"
+use_page_opener
 
 # 1. The manifest, as Wine's loader reads it when the program starts.
 WINEDEBUG=+actctx start_wine_whirlix "$APP/whirlix.exe" "$CWD"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reads the manifest embedded in a Windows program and checks what it asks of the system: the
-# common controls of version 6, Windows 7 to 11, no elevation (asInvoker), long paths, and no DPI
-# awareness (the window does not scale itself yet).
+# common controls of version 6, Windows 7 to 11, no elevation (asInvoker), long paths, and
+# awareness of each screen's DPI (per monitor, version 2; the window scales itself), with the older
+# systems' forms after it.
 #   read_manifest.sh PROGRAM.exe
 set -euo pipefail
 exe=${1:?usage: read_manifest.sh PROGRAM.exe}
@@ -14,7 +15,8 @@ import sys
 import xml.etree.ElementTree as ET
 root = ET.fromstring(os.environ["MANIFEST"])
 ns = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-microsoft-com:asm.v3",
-      "c": "urn:schemas-microsoft-com:compatibility.v1", "ws16": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
+      "c": "urn:schemas-microsoft-com:compatibility.v1", "ws16": "http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+      "ws05": "http://schemas.microsoft.com/SMI/2005/WindowsSettings"}
 problems = []
 controls = [a for a in root.iterfind(".//v1:dependency/v1:dependentAssembly/v1:assemblyIdentity", ns)
             if a.get("name") == "Microsoft.Windows.Common-Controls"]
@@ -32,9 +34,15 @@ for guid, name in wanted.items():
 long_paths = [e.text for e in root.iterfind(".//ws16:longPathAware", ns)]
 if long_paths != ["true"]:
     problems.append(f"longPathAware is {long_paths}, not true")
-if any(e.tag.endswith("}dpiAware") or e.tag.endswith("}dpiAwareness") for e in root.iter()):
-    problems.append("it declares DPI awareness, which the window does not have yet")
+# Windows 10 reads dpiAwareness and takes the first form it knows; older systems read dpiAware.
+awareness = [[f.strip().lower() for f in (e.text or "").split(",")] for e in root.iterfind(".//v3:windowsSettings/ws16:dpiAwareness", ns)]
+if len(awareness) != 1 or awareness[0][:1] != ["permonitorv2"]:
+    problems.append(f"dpiAwareness is {awareness}, not PerMonitorV2 first")
+aware = [(e.text or "").strip().lower() for e in root.iterfind(".//v3:windowsSettings/ws05:dpiAware", ns)]
+if aware not in (["true"], ["true/pm"], ["per monitor"]):
+    problems.append(f"dpiAware is {aware}, not an awareness older systems know")
 if problems:
     sys.exit(f"{sys.argv[1]}: " + "; ".join(problems))
-print(f"manifest of {sys.argv[1].rsplit('/', 1)[-1]}: common controls 6, Windows 7 to 11, asInvoker, long paths")
+print(f"manifest of {sys.argv[1].rsplit('/', 1)[-1]}: common controls 6, Windows 7 to 11, asInvoker, long paths, "
+      "per-monitor DPI (v2)")
 PY

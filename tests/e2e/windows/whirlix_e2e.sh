@@ -38,8 +38,6 @@ done
 
 click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click "$3"; }
 
-analyse() { /usr/bin/python3 "$here/../pictures.py" "$@"; }
-
 # 1. The figure: black edges and the coloured labels of the first tetrahedron.
 wait_for_figure
 shot start
@@ -60,15 +58,6 @@ moves() {  # moves SHOT: whether the figure changes within a few seconds after S
     [ "$m" = yes ] && break
   done
   echo "$m"
-}
-stands_still() {  # two shots apart in time alike; leaves the last in still.png
-  local s=yes
-  for _ in $(seq 15); do
-    sleep 0.3; shot still0; sleep 0.5; shot still
-    s=$(analyse differ "$WORK/still0.png" "$WORK/still.png")
-    [ "$s" = no ] && { echo yes; return; }
-  done
-  echo no
 }
 [ "$(moves start)" = yes ] || fail "the figure does not move"
 key space

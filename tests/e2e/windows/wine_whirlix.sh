@@ -1,6 +1,10 @@
 # Sourced by the tests that run whirlix.exe under Wine on a virtual display, after
 # tests/e2e/xvfb.sh (WORK, PIDS, fail, start_xvfb, message_boxes). Needs WINEPREFIX set.
 WINE_RUN="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/scripts/wine-run.sh"
+PICTURES="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/pictures.py"
+
+# analyse READING ARGUMENT...: a reading of screenshots and GIFs (tests/e2e/pictures.py).
+analyse() { /usr/bin/python3 "$PICTURES" "$@"; }
 
 # use_display: the display of the whole Windows test run (WHIRLIX_WINE_DISPLAY, which
 # scripts/test-windows.sh sets), or else a virtual display of this test's own.
@@ -11,6 +15,19 @@ use_display() {
     start_xvfb "$WORK" || fail "no virtual display could be started"
     PIDS+=("$XVFB_PID")
   fi
+}
+
+# use_page_opener: the pages the program opens are written down, one a line, in $WORK/opened.txt.
+# Pages open through Wine's browser bridge, which hands them to xdg-open, here a script of the
+# test's own; the test prefix has no association for .html (the HTML engine that makes it is left
+# out), so it gets one.
+use_page_opener() {
+  mkdir -p "$WORK/opener"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/opened.txt"\n' "$WORK" >"$WORK/opener/xdg-open"
+  chmod +x "$WORK/opener/xdg-open"
+  export PATH="$WORK/opener:$PATH"
+  "$WINE_RUN" reg add 'HKLM\Software\Classes\.html' /ve /d htmlfile /f >>"$WORK/program.log" 2>&1 </dev/null ||
+    fail "the .html association could not be made"
 }
 
 # start_wine_whirlix EXE FOLDER: starts EXE in FOLDER (its output added to $WORK/program.log) on
@@ -56,6 +73,18 @@ stop_wine_whirlix() {
 
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
 key() { xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true; xdotool key --window "$WINDOW" "$@"; }
+
+# stands_still: "yes" once two shots apart in time are alike (the last left in still.png), "no"
+# when the window keeps changing.
+stands_still() {
+  local s=yes
+  for _ in $(seq 15); do
+    sleep 0.3; shot still0; sleep 0.5; shot still
+    s=$(analyse differ "$WORK/still0.png" "$WORK/still.png")
+    [ "$s" = no ] && { echo yes; return; }
+  done
+  echo no
+}
 
 # wait_for_figure: waits until the figure's black edges show in the window.
 wait_for_figure() {
