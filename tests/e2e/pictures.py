@@ -3,11 +3,11 @@
 # (Linux and, under Wine, Windows).
 #   pictures.py colours SHOT        black, blue, red and green pixel counts above the link labels,
 #                                   as "black=N blue=N red=N green=N"
-#   pictures.py gif-in-window GIF SHOT AREA
+#   pictures.py gif-in-window GIF SHOT AREA SCALE
 #                                   "at X,Y" when the GIF's one frame is in the shot of a window
-#                                   (at scale 1) at X,Y, wherever a title bar of the window's own
-#                                   puts it, pixel for pixel above the row of links; AREA gets that
-#                                   part of the shot. Else what was found
+#                                   (on a screen of that SCALE) at X,Y, wherever a title bar of the
+#                                   window's own puts it, pixel for pixel above the row of links;
+#                                   AREA gets that part of the shot. Else what was found
 #   pictures.py differ A B          "yes" when two shots differ anywhere, else "no"
 #   pictures.py radial SHOT         the share (percent) of black pixels on at most four lines
 #                                   through the figure's centre
@@ -166,20 +166,22 @@ COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "repeats": r
             "link-row": link_row, "figure-share": figure_share, "gif-equals-screen": gif_equals_screen}
 
 
-def gif_in_window(gif_path, shot, area_path):
+def gif_in_window(gif_path, shot, area_path, scale):
     # A window that draws its own title bar and borders has them at sizes the toolkit chooses:
-    # the GIF's picture is looked for at every place it fits.
+    # the GIF's picture is looked for at every place it fits. The labels are as many screen pixels
+    # high as the screen's scale makes them.
     gif = Image.open(gif_path)
     frames = gif.n_frames
     picture, screen = gif.convert("RGB"), rgb(shot)
     (w, h), (sw, sh) = picture.size, screen.size
-    if frames != 1 or w > sw or h > sh or h <= LINK_LABELS:
+    labels = round(LINK_LABELS * float(scale))
+    if frames != 1 or w > sw or h > sh or h <= labels:
         return f"{frames} frame(s) of {picture.size}, window {screen.size}"
-    above_links = picture.crop((0, 0, w, h - LINK_LABELS))
+    above_links = picture.crop((0, 0, w, h - labels))
     closest = None
     for top in range(sh - h + 1):
         for left in range(sw - w + 1):
-            shown = screen.crop((left, top, left + w, top + h - LINK_LABELS))
+            shown = screen.crop((left, top, left + w, top + h - labels))
             box = ImageChops.difference(above_links, shown).getbbox()
             if box is None:
                 screen.crop((left, top, left + w, top + h)).save(area_path)

@@ -3,17 +3,21 @@
 # with keys from wtype and photographed with grim: the title and the application id it asks for,
 # the figure in the window, space stopping and restarting it, "*" writing a test.gif equal to the
 # drawing shown, and a snapshot that cannot be written showing a message box that Return closes.
-# Twice: with the compositor's decorations (the window is the drawing area, at the size the program
-# gives it) and with the program's own (Qt's title bar, as under compositors that draw none: the
-# drawing sits inside the window at a place the test looks for). Mouse clicks are not tried: a
-# headless sway has no pointer, and no command-line tool of Debian's gives it one (ydotool makes a
-# kernel input device, which a headless sway does not read).
+# Three times: with the compositor's decorations (the window is the drawing area, at the size the
+# program gives it) and with the program's own (Qt's title bar, as under compositors that draw none:
+# the drawing sits inside the window at a place the test looks for), on a screen of scale 1; then
+# with the compositor's decorations on a screen the compositor scales by 2, where Qt takes the
+# scale from the output: the figure is drawn at the screen's pixels, twice as many each way, and
+# "*" saves those. Mouse clicks are not tried: a headless sway has no pointer, and no command-line
+# tool of Debian's gives it one (ydotool makes a kernel input device, which a headless sway does
+# not read).
 set -euo pipefail
 . "$(dirname "$0")/scratch.sh"
 
 PROGRAM=$(realpath "${1:?usage: wayland_e2e.sh path/to/whirlix}")
 CAPTION="Whirlix - a pair of holons making a cube - whirlix@example.org"
-CLIENT_SIZE=403x403
+CLIENT_SIDE=403
+CLIENT_SIZE=${CLIENT_SIDE}x$CLIENT_SIDE
 
 need_tools sway swaymsg wtype grim setpriv /usr/bin/python3
 
@@ -52,6 +56,18 @@ sway_ready() {
   export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc
 }
 wait_until 30 "sway did not start" sway_ready
+
+# The screen: 1280x720 in the compositor's logical pixels (its headless output's own size), each
+# of them SCALE by SCALE of the screen's pixels; Qt reads the scale from the output.
+SCREEN_WIDTH=1280 SCREEN_HEIGHT=720
+screen_scaled_by() { swaymsg -t get_outputs | /usr/bin/python3 -c 'import json, sys
+scale, width, height = float(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+sys.exit(not all((o["scale"], o["rect"]["width"], o["rect"]["height"]) == (scale, width, height)
+                 for o in json.load(sys.stdin)))' "$1" "$SCREEN_WIDTH" "$SCREEN_HEIGHT"; }
+scale_screen() {
+  swaymsg "output * mode $((SCREEN_WIDTH * $1))x$((SCREEN_HEIGHT * $1)) scale $1" >/dev/null
+  wait_until 30 "the compositor did not scale its output by $1" screen_scaled_by "$1"
+}
 
 # The program, grim and wtype: clients of that socket only, with a runtime folder of their own.
 mkdir -m 700 "$WORK/runtime" "$WORK/cache"
@@ -99,7 +115,7 @@ decoration_mode() {
 }
 decorated_by() { [ "$(decoration_mode)" = "$1" ]; }
 
-# The window on the screen, read where the compositor has it now.
+# The window on the screen, read where the compositor has it now, at the screen's pixels.
 shot() { grim -g "$(window_geometry)" "$WORK/$1.png"; }
 analyse() { /usr/bin/python3 "$(dirname "$0")/pictures.py" "$@"; }
 key() {
@@ -126,15 +142,21 @@ still() {
   done
 }
 
-gif_written() { [ -s "$RUN/test.gif" ] && /usr/bin/python3 "$(dirname "$0")/one_picture.py" "$RUN/test.gif" 3 >/dev/null 2>&1; }
+one_picture() { /usr/bin/python3 "$(dirname "$0")/one_picture.py" "$RUN/test.gif" "$@"; }
+gif_written() { [ -s "$RUN/test.gif" ] && one_picture 3 >/dev/null 2>&1; }
+# test.gif's size, "WxH".
+gif_size() { one_picture | sed 's/^.*: \([0-9]*x[0-9]*\),.*$/\1/'; }
 
-# check_window DECORATIONS: the program in a fresh current folder, its window decorated by the
-# compositor ("server-side") or by itself ("client-side"); ended again at the end.
+# check_window DECORATIONS SCALE: the program in a fresh current folder, its window decorated by
+# the compositor ("server-side") or by itself ("client-side"), on the screen scaled by SCALE (a
+# whole number); ended again at the end.
 check_window() {
-  local decorations=$1 found geometry black blue red green
-  RUN="$WORK/run-$decorations" LOG="$WORK/program-$decorations.log"
-  LOGS=(sway "program-$decorations")
+  local decorations=$1 scale=$2 found geometry picture black blue red green repeated extent
+  local run="$decorations, scale $scale"
+  RUN="$WORK/run-$decorations-$scale" LOG="$WORK/program-$decorations-$scale.log"
+  LOGS=(sway "program-$decorations-$scale")
   mkdir "$RUN"
+  scale_screen "$scale"
   (cd "$RUN" && QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 exec "$PROGRAM") >"$LOG" 2>&1 &
   PROGRAM_PID=$!
   PIDS+=("$PROGRAM_PID")
@@ -168,27 +190,38 @@ check_window() {
   wait_until 20 "space did not start the figure again" moved_from still2
 
   # 3. Stopped again, "*" writes test.gif in the current folder: one picture, the one the window
-  # shows, pixel for pixel: the whole window when the compositor decorates it, below the title bar
-  # when the program does.
+  # shows, pixel for pixel, at the screen's pixels: the whole window when the compositor decorates
+  # it (the window's logical size times the scale), below the title bar when the program does.
   key -k space
   wait_until 30 "space did not stop the figure the second time" still
   key '*'
   wait_until 30 "\"*\" wrote no test.gif that decodes as one picture" gif_written
   geometry=$(window_geometry)
   shot paused
-  found=$(analyse gif-in-window "$RUN/test.gif" "$WORK/paused.png" "$WORK/area.png")
-  echo "$decorations: window $geometry, test.gif in it $found"
+  found=$(analyse gif-in-window "$RUN/test.gif" "$WORK/paused.png" "$WORK/area.png" "$scale")
+  picture=$(gif_size)
+  echo "$run: window $geometry, test.gif $picture in it $found"
   [[ "$found" == at* ]] || fail "test.gif is not what the window shows: $found"
   if [ "$decorations" = server-side ]; then
     [ "${geometry#* }" = "$CLIENT_SIZE" ] || fail "the window is not $CLIENT_SIZE: $geometry"
     [ "$found" = "at 0,0" ] || fail "the drawing does not fill the window: test.gif $found"
+    [ "$picture" = $((CLIENT_SIDE * scale))x$((CLIENT_SIDE * scale)) ] ||
+      fail "test.gif is $picture, not the window's $CLIENT_SIZE at the screen's scale of $scale"
   else
     [ "${found#at *,}" -gt 0 ] || fail "no title bar above the drawing: test.gif $found"
   fi
   read -r black blue red green <<<"$(analyse colours "$WORK/area.png" | sed 's/[a-z]*=//g')"
-  echo "$decorations: drawing area black=$black blue=$blue red=$red green=$green"
+  echo "$run: drawing area black=$black blue=$blue red=$red green=$green"
   [ "$black" -gt 300 ] || fail "no black edges in the drawing area"
   [ "$blue" -gt 5 ] && [ "$red" -gt 5 ] && [ "$green" -gt 5 ] || fail "the coloured labels are missing"
+  # On a scaled screen, drawn at its pixels: a picture drawn at the window's logical size and
+  # scaled up repeats a third to a half of the figure's rows and columns; one drawn at the
+  # screen's pixels hardly any.
+  if [ "$scale" -gt 1 ]; then
+    read -r repeated extent <<<"$(analyse repeats "$WORK/area.png")"
+    echo "$run: rows and columns repeating the one before: $repeated of $extent"
+    [ $((repeated * 10)) -lt "$extent" ] || fail "the figure looks scaled up: $repeated of $extent lines repeat"
+  fi
   [ "$(ls -A "$RUN")" = test.gif ] || fail "left in the folder: $(ls -A "$RUN" | tr '\n' ' ')"
 
   # 4. A snapshot that cannot be written (test.gif is a folder): a message box, a dialog of the
@@ -211,6 +244,7 @@ check_window() {
   unset 'PIDS[-1]'
 }
 
-check_window server-side
-check_window client-side
+check_window server-side 1
+check_window client-side 1
+check_window server-side 2
 echo "PASS: the program as a Wayland client under sway"
