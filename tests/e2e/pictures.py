@@ -162,10 +162,6 @@ def gif_equals_screen(gif_path, shot):
     return "equal" if box is None else f"differ in {box}"
 
 
-COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "repeats": repeats, "link-colour": link_colour,
-            "link-row": link_row, "figure-share": figure_share, "gif-equals-screen": gif_equals_screen}
-
-
 def gif_in_window(gif_path, shot, area_path, scale):
     # A window that draws its own title bar and borders has them at sizes the toolkit chooses:
     # the GIF's picture is looked for at every place it fits. The labels are as many screen pixels
@@ -193,7 +189,9 @@ def gif_in_window(gif_path, shot, area_path, scale):
             f" (picture {picture.size}, window {screen.size})")
 
 
-COMMANDS["gif-in-window"] = gif_in_window
+COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "repeats": repeats, "link-colour": link_colour,
+            "link-row": link_row, "figure-share": figure_share, "gif-equals-screen": gif_equals_screen,
+            "gif-in-window": gif_in_window}
 
 if __name__ == "__main__":
     print(COMMANDS[sys.argv[1]](*sys.argv[2:]))
