@@ -5,18 +5,15 @@
 #include "fmDrawTest.h"
 
 #include "Application.h"
-#include "Dialogs.h"
-#include "TetraProbe.h"
 #include "Widgets.h"
+#include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -79,22 +76,8 @@ int RepeatedLines(const QImage& picture) {
   return repeats(row, picture.height(), picture.width()) + repeats(column, picture.width(), picture.height());
 }
 
-class ScaledWindow : public ::testing::Test {
+class ScaledWindow : public TWindowFixture {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(FFolder.isValid());
-    FOldFolder = QDir::currentPath();
-    QDir::setCurrent(FFolder.path());  // a snapshot lands here
-    FOldMessage = SetShowMessageHandler([this](const std::string& text) { Messages.push_back(text); });
-  }
-
-  void TearDown() override {
-    Form.reset();
-    fmWhirlix = nullptr;
-    SetShowMessageHandler(FOldMessage);
-    QDir::setCurrent(FOldFolder);
-  }
-
   // A window on the screen of that ratio, its timer off and its turns without chance: frames come
   // only from Frames(), the same in every window.
   void Open(qreal ratio) {
@@ -131,15 +114,6 @@ protected:
                  static_cast<int>((r.Bottom - r.Top) * ratio) + 3);
   }
 
-  QWidget* W() { return WidgetOf(*Form); }
-
-  std::unique_ptr<TfmWhirlix> Form;
-  std::vector<std::string> Messages;
-
-private:
-  QTemporaryDir FFolder;
-  QString FOldFolder;
-  TShowMessageHandler FOldMessage;
 };
 
 const struct TScale {

@@ -6,6 +6,7 @@
 #include "ShellOpen.h"
 #include "TetraProbe.h"
 #include "Widgets.h"
+#include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,26 +32,16 @@ struct TState {
   friend bool operator==(const TState&, const TState&) = default;
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public TWindowFixture {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(FFolder.isValid());
-    FOldFolder = QDir::currentPath();
-    QDir::setCurrent(FFolder.path());  // a snapshot lands here, not in the source tree
-    FOldMessage = SetShowMessageHandler([this](const std::string& text) { Messages.push_back(text); });
+    TWindowFixture::SetUp();
     CreateForm(fmWhirlix);
     Form.reset(fmWhirlix);
     W()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(W()));
     W()->activateWindow();
     W()->setFocus();
-  }
-
-  void TearDown() override {
-    Form.reset();
-    fmWhirlix = nullptr;
-    SetShowMessageHandler(FOldMessage);
-    QDir::setCurrent(FOldFolder);
   }
 
   TTetraProbe P() { return TTetraProbe{*Form->Engine()}; }
@@ -61,16 +52,6 @@ protected:
   }
   // Mouse events through the window, so the toolkit decides which control is under the pointer.
   QWindow* Window() { return W()->windowHandle(); }
-  // The window's widget, which the toolkit's test helpers drive.
-  QWidget* W() { return WidgetOf(*Form); }
-
-  std::unique_ptr<TfmWhirlix> Form;
-  std::vector<std::string> Messages;
-
-private:
-  QTemporaryDir FFolder;
-  QString FOldFolder;
-  TShowMessageHandler FOldMessage;
 };
 
 TEST_F(WindowTest, CaptionSizeAndStackingOrder) {

@@ -21,18 +21,11 @@ for case in 1.5:605 2:806; do
   eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT
   [ "$WIDTH"x"$HEIGHT" = "$side"x"$side" ] || fail "at scale $scale the client area is ${WIDTH}x$HEIGHT, not ${side}x$side"
   wait_for_figure
-  shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
 
   # Paused, so the screen holds still for the snapshot.
   xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
   xdotool key --window "$WINDOW" space
-  still=yes
-  for _ in $(seq 15); do
-    sleep 0.2; shot paused1; sleep 0.4; shot paused2
-    still=$(analyse differ "$WORK/paused1.png" "$WORK/paused2.png")
-    [ "$still" = no ] && break
-  done
-  [ "$still" = no ] || fail "space did not stop the figure at scale $scale"
+  holds_still paused1 paused2 || fail "space did not stop the figure at scale $scale"
   read -r black _ <<<"$(analyse colours "$WORK/paused2.png" | sed 's/[a-z]*=//g')"
   echo "  black pixels: $black"
   [ "$black" -gt 600 ] || fail "no figure at scale $scale"

@@ -39,7 +39,6 @@ for property in WM_NAME _NET_WM_NAME; do
   [ "$title" = "$CAPTION" ] || fail "$property is not the caption: $line"
 done
 
-shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
 key() { xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true; xdotool key --window "$WINDOW" "$@"; }
 
 # Counts of black pixels and of label colours, whether two shots differ, the share on lines through
@@ -47,7 +46,7 @@ key() { xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true; xdotool ke
 analyse() { /usr/bin/python3 "$(dirname "$0")/pictures.py" "$@"; }
 
 # 1. The figure: black edges and the coloured labels of the first tetrahedron.
-shot start
+window_shot start
 read -r BLACK BLUE RED GREEN <<<"$(analyse colours "$WORK/start.png" | sed 's/[a-z]*=//g')"
 echo "start: black=$BLACK blue=$BLUE red=$RED green=$GREEN"
 [ "$BLACK" -gt 300 ] || fail "no black edges on the screen"
@@ -57,20 +56,14 @@ echo "start: ${RADIAL0}% of the edges on lines through the centre"
 [ "$RADIAL0" -lt 80 ] || fail "the first figure looks like lines through the centre"
 
 # 2. It moves; space stops it; space starts it again.
-sleep 0.3; shot moving
+sleep 0.3; window_shot moving
 [ "$(analyse differ "$WORK/start.png" "$WORK/moving.png")" = yes ] || fail "the figure does not move"
 key space
-STILL=yes
-for _ in $(seq 15); do
-  sleep 0.2; shot paused1; sleep 0.4; shot paused2
-  STILL=$(analyse differ "$WORK/paused1.png" "$WORK/paused2.png")
-  [ "$STILL" = no ] && break
-done
-[ "$STILL" = no ] || fail "space did not stop the figure"
+holds_still paused1 paused2 || fail "space did not stop the figure"
 key space
 MOVED=no
 for _ in $(seq 15); do
-  sleep 0.3; shot resumed
+  sleep 0.3; window_shot resumed
   MOVED=$(analyse differ "$WORK/paused2.png" "$WORK/resumed.png")
   [ "$MOVED" = yes ] && break
 done
@@ -81,7 +74,7 @@ done
 key m m m
 RADIAL3=0
 for _ in $(seq 20); do
-  sleep 0.25; shot diagonals
+  sleep 0.25; window_shot diagonals
   RADIAL3=$(analyse radial "$WORK/diagonals.png")
   [ "$RADIAL3" -ge 85 ] && break
 done

@@ -80,3 +80,19 @@ wait_for_figure() {
 # message_boxes: the ids of the program's message boxes on the screen (their title is the
 # program's name alone), one a line.
 message_boxes() { xdotool search --onlyvisible --name '^Whirlix$' 2>/dev/null || true; }
+
+# window_shot NAME: the window's area of the screen (X, Y, WIDTH, HEIGHT, as xdotool's
+# getwindowgeometry --shell sets them) as $WORK/NAME.png.
+window_shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$WORK/$1.png"; }
+
+# holds_still A B: shots A and B of the window a moment apart, again until they are equal (for
+# about nine seconds at most); fails when they never are.
+holds_still() {
+  local _
+  for _ in $(seq 15); do
+    sleep 0.2; window_shot "$1"; sleep 0.4; window_shot "$2"
+    [ "$(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/pictures.py" differ "$WORK/$1.png" "$WORK/$2.png")" = no ] &&
+      return 0
+  done
+  return 1
+}
