@@ -48,11 +48,16 @@ void TImage::TImpl::FitPicture() {
   PictureChanged(FPicture.rect());
 }
 
-// Only the part of the screen that shows the changed pixels is painted again.
+// Only the part of the screen that shows the changed pixels is painted again. A frame's drawing
+// calls mostly change pixels inside what its clear changed: those ask for no further painting.
 void TImage::TImpl::PictureChanged(const QRect& area) {
   FKeyedStale = true;
+  if (FUnpainted.contains(area)) return;
+  FUnpainted |= area;
   const qreal ratio = devicePixelRatioF();
-  update(QRectF(area.x() / ratio, area.y() / ratio, area.width() / ratio, area.height() / ratio).toAlignedRect());
+  update(QRectF(FUnpainted.x() / ratio, FUnpainted.y() / ratio, FUnpainted.width() / ratio,
+                FUnpainted.height() / ratio)
+             .toAlignedRect());
 }
 
 // The window's resize reaches the filter before the window's own handler.
@@ -87,6 +92,7 @@ bool TImage::TImpl::SeesThrough() const {
 }
 
 void TImage::TImpl::paintEvent(QPaintEvent* event) {
+  FUnpainted = QRect();
   if (FCanvas) FCanvas->Flush();
   if (FPicture.isNull()) return;
   const QImage* source = &FPicture;

@@ -82,6 +82,8 @@ public:
   // background lies beneath; made again only after the picture has changed.
   QImage FKeyed;
   bool FKeyedStale = true;
+  // What changed since the last paint, in the picture's pixels, which a paint is asked for.
+  QRect FUnpainted;
   QRegion FPassThrough;
   TAlign FAlign = alNone;
 
