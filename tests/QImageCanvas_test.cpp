@@ -19,6 +19,11 @@ QImage Blank(int w, int h) {
   return image;
 }
 
+QRgb Rgb(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)) & 0xFFFFFFu;
+}
+
 std::set<QRgb> ColoursIn(const QImage& image, const QRect& area) {
   std::set<QRgb> colours;
   for (int y = area.top(); y <= area.bottom(); ++y)
@@ -211,7 +216,7 @@ TEST(QImageCanvas, TextGrowsWithTheRatio) {
 
 // A frame starts by clearing the whole image, and the canvas then refills only what it drew
 // since the last clear in that colour. Whatever came before, an image just cleared is the clear
-// colour all over, and every pixel a call changes lies in the area it reports.
+// colour all over, and every pixel a call changes lies in the area the canvas then reports.
 TEST(QImageCanvas, ClearsAndReportedAreasFollowTheDrawing) {
   using TDraw = std::function<void(TQImageCanvas&)>;
   const auto clear = [](TColor colour) -> TDraw {
@@ -242,24 +247,40 @@ TEST(QImageCanvas, ClearsAndReportedAreasFollowTheDrawing) {
     QImage image = Blank(60, 40);
     TQImageCanvas canvas(&image);
     canvas.SetPixelRatio(ratio);
-    QRegion reported;
-    canvas.OnChange = [&](const QRect& area) { reported += area; };
+    int told = 0;
+    canvas.OnChange = [&] { ++told; };
     for (const auto& step : steps) {
       SCOPED_TRACE(std::string(step.Name) + " at ratio " + std::to_string(ratio));
       const QImage before = image.copy();
-      reported = QRegion();
+      told = 0;
       step.Draw(canvas);
       canvas.Flush();
+      const QRect reported = canvas.TakeChanged();
+      EXPECT_EQ(told > 0, !reported.isEmpty()) << "told of a change without saying where, or the other way";
       int outside = 0;
       for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
           if (image.pixel(x, y) != before.pixel(x, y) && !reported.contains(QPoint(x, y))) ++outside;
       EXPECT_EQ(outside, 0) << "pixels changed outside the reported area";
       if (step.Clears) {
-        const TColor rgb = ColorToRGB(*step.Clears);
-        EXPECT_EQ(ColoursIn(image, image.rect()),
-                  (std::set<QRgb>{qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)) & 0xFFFFFFu}));
+        EXPECT_EQ(ColoursIn(image, image.rect()), (std::set<QRgb>{Rgb(*step.Clears)}));
       }
     }
   }
+}
+
+// An image given a new size behind the canvas's back is cleared whole, not from what was drawn on
+// the image before.
+TEST(QImageCanvas, AnImageResizedBehindItsBackIsClearedWhole) {
+  QImage image = Blank(40, 30);
+  TQImageCanvas canvas(&image);
+  canvas.Brush.Color = clBtnFace;
+  canvas.FillRect(TRect{0, 0, 40, 30});
+  canvas.MoveTo(0, 0);
+  canvas.LineTo(39, 29);
+  canvas.Flush();
+  image = Blank(60, 50);
+  canvas.FillRect(TRect{0, 0, 60, 50});
+  canvas.Flush();
+  EXPECT_EQ(ColoursIn(image, image.rect()), (std::set<QRgb>{Rgb(clBtnFace)}));
 }

@@ -45,19 +45,25 @@ void TImage::TImpl::FitPicture() {
   FPicture = QImage(size, QImage::Format_RGB32);
   FPicture.fill(Qt::white);
   if (FCanvas) FCanvas->SetImage(&FPicture);
-  PictureChanged(FPicture.rect());
+  FKeyedStale = true;
+  update();
 }
 
-// Only the part of the screen that shows the changed pixels is painted again. A frame's drawing
-// calls mostly change pixels inside what its clear changed: those ask for no further painting.
-void TImage::TImpl::PictureChanged(const QRect& area) {
+// Only the parts of the screen that show changed pixels are painted again, asked for once the
+// drawing calls waiting to be handled (a frame's) are done.
+void TImage::TImpl::PictureChanged() {
   FKeyedStale = true;
-  if (FUnpainted.contains(area)) return;
-  FUnpainted |= area;
+  if (FPaintAsked) return;
+  FPaintAsked = true;
+  QMetaObject::invokeMethod(this, [this] { AskPaint(); }, Qt::QueuedConnection);
+}
+
+void TImage::TImpl::AskPaint() {
+  FPaintAsked = false;
+  if (!FCanvas) return;
   const qreal ratio = devicePixelRatioF();
-  update(QRectF(FUnpainted.x() / ratio, FUnpainted.y() / ratio, FUnpainted.width() / ratio,
-                FUnpainted.height() / ratio)
-             .toAlignedRect());
+  const QRect r = FCanvas->TakeChanged();
+  update(QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect());
 }
 
 // The window's resize reaches the filter before the window's own handler.
@@ -92,7 +98,6 @@ bool TImage::TImpl::SeesThrough() const {
 }
 
 void TImage::TImpl::paintEvent(QPaintEvent* event) {
-  FUnpainted = QRect();
   if (FCanvas) FCanvas->Flush();
   if (FPicture.isNull()) return;
   const QImage* source = &FPicture;
@@ -119,16 +124,17 @@ void TImage::TImpl::paintEvent(QPaintEvent* event) {
   }
   const qreal ratio = devicePixelRatioF();
   QPainter painter(this);
-  const QRect area = event->rect();
-  const QRect pixels = QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
-                           .toAlignedRect()
-                           .intersected(source->rect());
-  // In bands: Qt shares a copy of more rows among its worker threads, and for a picture this
-  // small waking them costs more than the copying.
-  for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows) {
-    const QRect band(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top));
-    painter.drawImage(QRectF(band.x() / ratio, band.y() / ratio, band.width() / ratio, band.height() / ratio),
-                      *source, band);
+  for (const QRect& area : event->region()) {
+    const QRect pixels = QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
+                             .toAlignedRect()
+                             .intersected(source->rect());
+    // In bands: Qt shares a copy of more rows among its worker threads, and for a picture this
+    // small waking them costs more than the copying.
+    for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows) {
+      const QRect band(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top));
+      painter.drawImage(QRectF(band.x() / ratio, band.y() / ratio, band.width() / ratio, band.height() / ratio),
+                        *source, band);
+    }
   }
 }
 
@@ -153,7 +159,7 @@ TCanvas* TImage::Canvas() {
     w.FitPicture();
     w.FCanvas = std::make_unique<TQImageCanvas>(&w.FPicture);
     w.FCanvas->SetPixelRatio(w.devicePixelRatioF());
-    w.FCanvas->OnChange = [&w](const QRect& area) { w.PictureChanged(area); };
+    w.FCanvas->OnChange = [&w] { w.PictureChanged(); };
   }
   return w.FCanvas.get();
 }

@@ -55,8 +55,29 @@ void TQImageCanvas::SetPixelRatio(qreal ratio) {
 void TQImageCanvas::SetImage(QImage* image) {
   Flush();
   FImage = image;
+  Forget();
+}
+
+QRect TQImageCanvas::TakeChanged() {
+  const QRect changed = FChanged;
+  FChanged = QRect();
+  return changed;
+}
+
+void TQImageCanvas::Forget() {
   FFilledWith.reset();
   FDrawnSince = QRect();
+  FDrawnPixels.clear();
+  FDrawnAreas.clear();
+}
+
+// What was drawn is remembered for an image of one size: one that changed size behind the
+// canvas's back, or too much drawing to remember, and the next clear fills the whole image.
+void TQImageCanvas::Track() {
+  if (FImage->size() != FTrackedSize || FDrawnPixels.size() > kMaxRemembered) {
+    Forget();
+    FTrackedSize = FImage->size();
+  }
 }
 
 void TQImageCanvas::Changed(int64_t left, int64_t top, int64_t right, int64_t bottom) {
@@ -64,8 +85,11 @@ void TQImageCanvas::Changed(int64_t left, int64_t top, int64_t right, int64_t bo
   const int l = clamp(left, FImage->width()), t = clamp(top, FImage->height());
   const QRect area(l, t, clamp(right, FImage->width()) - l, clamp(bottom, FImage->height()) - t);
   if (area.isEmpty()) return;
+  Track();
+  FDrawnAreas.push_back(area);
   FDrawnSince |= area;
-  if (OnChange) OnChange(area);
+  FChanged |= area;
+  if (OnChange) OnChange();
 }
 
 bool TQImageCanvas::Direct() const {
@@ -77,8 +101,8 @@ bool TQImageCanvas::Direct() const {
 QPainter* TQImageCanvas::Painter() {
   if (FPainter) return &*FPainter;
   if (!FImage || FImage->isNull()) return nullptr;
-  // What a painter draws is not followed pixel by pixel: the next fill covers all it asks.
-  FFilledWith.reset();
+  // What a painter draws is not followed pixel by pixel: the next clear covers the whole image.
+  Forget();
   FPainter.emplace(FImage);
   FPainter->setPen(LinePen(FLineWidth));
   return &*FPainter;
@@ -105,14 +129,16 @@ void TQImageCanvas::LineTo(int32_t x, int32_t y) {
     QRgb* bits = reinterpret_cast<QRgb*>(FImage->bits());
     const QRgb black = qRgb(0, 0, 0);
     const int32_t side = FLineWidth;
+    Track();
+    // Every pixel set is remembered, so the next clear puts back only these.
+    const size_t remembered = FDrawnPixels.size();
     int32_t px = x0, py = y0, err = dx + dy;
     while (px != x || py != y) {
-      if (side == 1) {
-        if (px >= 0 && px < w && py >= 0 && py < h) bits[py * stride + px] = black;
-      } else {
-        for (int32_t row = std::max(py, 0); row < std::min(py + side, h); ++row)
-          for (int32_t col = std::max(px, 0); col < std::min(px + side, w); ++col) bits[row * stride + col] = black;
-      }
+      for (int32_t row = std::max(py, 0); row < std::min(py + side, h); ++row)
+        for (int32_t col = std::max(px, 0); col < std::min(px + side, w); ++col) {
+          bits[row * stride + col] = black;
+          FDrawnPixels.push_back(row * stride + col);
+        }
       const int32_t e2 = 2 * err;
       if (e2 >= dy) {
         err += dy;
@@ -123,13 +149,21 @@ void TQImageCanvas::LineTo(int32_t x, int32_t y) {
         py += sy;
       }
     }
+    if (FDrawnPixels.size() > remembered) {
+      const QRect box = QRect(QPoint(std::min(x0, x), std::min(y0, y)), QPoint(std::max(x0, x), std::max(y0, y)))
+                            .adjusted(0, 0, side - 1, side - 1)
+                            .intersected(FImage->rect());
+      FDrawnSince |= box;
+      FChanged |= box;
+      if (OnChange) OnChange();
+    }
   } else if (QPainter* painter = Painter()) {
     painter->drawLine(x0, y0, x, y);
+    // The line's box, widened by the pen on every side (a wide pen reaches past the ends).
+    const int64_t pen = FLineWidth;
+    Changed(std::min<int64_t>(x0, x) - pen, std::min<int64_t>(y0, y) - pen, std::max<int64_t>(x0, x) + pen + 1,
+            std::max<int64_t>(y0, y) + pen + 1);
   }
-  // The line's box, widened by the pen on every side (a wide pen reaches past the ends).
-  const int64_t pen = FLineWidth;
-  Changed(std::min<int64_t>(x0, x) - pen, std::min<int64_t>(y0, y) - pen, std::max<int64_t>(x0, x) + pen + 1,
-          std::max<int64_t>(y0, y) + pen + 1);
 }
 
 const QImage& TQImageCanvas::Cell(std::string_view text) {
@@ -189,23 +223,33 @@ void TQImageCanvas::FillRect(const TRect& rect) {
   const bool whole = area == FImage->rect();
   if (Direct()) {
     Flush();
-    // The whole picture in the colour it was last filled with: only what was drawn since differs.
-    const QRect fill = whole && FFilledWith == colour ? FDrawnSince : area;
-    if (!fill.isEmpty()) {
-      const qsizetype stride = FImage->bytesPerLine() / 4;
-      QRgb* bits = reinterpret_cast<QRgb*>(FImage->bits());
+    Track();
+    QRgb* bits = reinterpret_cast<QRgb*>(FImage->bits());
+    const qsizetype stride = FImage->bytesPerLine() / 4;
+    const auto fill = [&](const QRect& r) {
       // One row by hand, the others copied from it: the copy runs at memory speed.
-      QRgb* first = bits + fill.top() * stride + fill.left();
-      std::fill_n(first, fill.width(), colour);
-      for (int32_t row = fill.top() + 1; row <= fill.bottom(); ++row)
-        std::memcpy(bits + row * stride + fill.left(), first, sizeof(QRgb) * static_cast<size_t>(fill.width()));
-    }
+      QRgb* first = bits + r.top() * stride + r.left();
+      std::fill_n(first, r.width(), colour);
+      for (int32_t row = r.top() + 1; row <= r.bottom(); ++row)
+        std::memcpy(bits + row * stride + r.left(), first, sizeof(QRgb) * static_cast<size_t>(r.width()));
+    };
     if (whole) {
+      // The whole picture in the colour it was last filled with: only what was drawn since differs.
+      const bool same = FFilledWith == colour;
+      const QRect changed = same ? FDrawnSince : area;
+      if (same) {
+        for (const qsizetype at : FDrawnPixels) bits[at] = colour;
+        for (const QRect& r : FDrawnAreas) fill(r);
+      } else {
+        fill(area);
+      }
+      Forget();
       FFilledWith = colour;
-      FDrawnSince = QRect();
-      if (!fill.isEmpty() && OnChange) OnChange(fill);
+      FChanged |= changed;
+      if (!changed.isEmpty() && OnChange) OnChange();
       return;
     }
+    fill(area);
   } else if (QPainter* painter = Painter()) {
     painter->fillRect(area, QColor(colour));
   }

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class TQImageCanvas : public TCanvas {
 public:
@@ -47,8 +48,10 @@ public:
   void SetPixelRatio(qreal ratio);
   int32_t LineWidth() const { return FLineWidth; }
 
-  // Called after each drawing call that changed the image, with the area that may differ.
-  std::function<void(const QRect& area)> OnChange;
+  // Called after each drawing call that changed the image.
+  std::function<void()> OnChange;
+  // The box of what may differ in the image since this was last asked.
+  QRect TakeChanged();
 
 private:
   // A cell is known by its whole text and its colours. Looking one up takes a view of the text,
@@ -84,6 +87,8 @@ private:
   QPainter* Painter();
   const QImage& Cell(std::string_view text);
   void Blit(const QImage& cell, int32_t x, int32_t y);
+  void Forget();
+  void Track();
   // The area (right and bottom excluded) has been drawn on.
   void Changed(int64_t left, int64_t top, int64_t right, int64_t bottom);
 
@@ -95,9 +100,15 @@ private:
   int32_t FPenX = 0;
   int32_t FPenY = 0;
   // The colour the whole image was last filled with, while the canvas knows every pixel drawn
-  // since (within FDrawnSince); a fill of the whole image in that colour then covers only those.
+  // since: the lines' pixels (offsets into the image) and the other calls' areas, all within
+  // FDrawnSince. A clear of the whole image in that colour then puts back only those.
+  static constexpr size_t kMaxRemembered = size_t{1} << 20;
   std::optional<QRgb> FFilledWith;
+  QSize FTrackedSize;
   QRect FDrawnSince;
+  std::vector<qsizetype> FDrawnPixels;
+  std::vector<QRect> FDrawnAreas;
+  QRect FChanged;
   qreal FRatio = 1;
   int32_t FLineWidth = 1;
 };

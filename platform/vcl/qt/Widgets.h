@@ -70,8 +70,9 @@ public:
   QSize PixelSize() const;
   // A blank picture at the control's size in the screen's pixels, unless it has that size.
   void FitPicture();
-  // The pixels in the area (in the picture's pixels) are new.
-  void PictureChanged(const QRect& area);
+  // The canvas has drawn: the parts it changed are to be painted.
+  void PictureChanged();
+  void AskPaint();
   void UpdateMask();
 
   QImage FPicture;
@@ -82,8 +83,8 @@ public:
   // background lies beneath; made again only after the picture has changed.
   QImage FKeyed;
   bool FKeyedStale = true;
-  // What changed since the last paint, in the picture's pixels, which a paint is asked for.
-  QRect FUnpainted;
+  // A paint of the canvas's changes is to be asked for.
+  bool FPaintAsked = false;
   QRegion FPassThrough;
   TAlign FAlign = alNone;
 
