@@ -8,6 +8,8 @@
 #include "Widgets.h"
 #include "WindowFixture.h"
 
+#include "QtColors.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -25,10 +27,7 @@ namespace {
 
 constexpr int kFrames = 7;
 
-QRgb Rgb(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)) & 0xFFFFFFu;
-}
+QRgb Rgb(TColor color) { return ToQRgb(color) & 0xFFFFFFu; }
 
 QScreen* ScreenOfRatio(qreal ratio) {
   for (QScreen* screen : QGuiApplication::screens())

@@ -1,6 +1,8 @@
 // The QImage canvas: fills, opaque label cells and lines, pixel by pixel, with no window.
 #include "QImageCanvas.h"
 
+#include "QtColors.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -19,10 +21,7 @@ QImage Blank(int w, int h) {
   return image;
 }
 
-QRgb Rgb(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)) & 0xFFFFFFu;
-}
+QRgb Rgb(TColor color) { return ToQRgb(color) & 0xFFFFFFu; }
 
 std::set<QRgb> ColoursIn(const QImage& image, const QRect& area) {
   std::set<QRgb> colours;
@@ -60,8 +59,7 @@ TEST(QImageCanvas, TextCellIsOpaqueAndCrisp) {
   canvas.Font.Color = clBlue;
   canvas.TextOut(10, 5, "(LR)");
   canvas.Flush();
-  const TColor face = ColorToRGB(clBtnFace);
-  const QRgb faceRgb = qRgb(GetRValue(face), GetGValue(face), GetBValue(face)) & 0xFFFFFF;
+  const QRgb faceRgb = Rgb(clBtnFace);
   // The cell starts at the point and holds only the brush and the font colour: no antialiasing,
   // and the line beneath is covered.
   const std::set<QRgb> cell = ColoursIn(image, QRect(10, 5, 18, 11));

@@ -2,6 +2,8 @@
 // its child widgets.
 #include "Widgets.h"
 
+#include "QtColors.h"
+
 #include "Dialogs.h"
 
 #include <QKeyEvent>
@@ -61,8 +63,7 @@ void TCustomForm::TImpl::resizeEvent(QResizeEvent*) {
 
 void TCustomForm::TImpl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const TColor rgb = ColorToRGB(FForm->Color());
-  painter.fillRect(rect(), QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+  painter.fillRect(rect(), QColor(ToQRgb(FForm->Color())));
 }
 
 // Tab is a character like any other here, not a move between controls.

@@ -2,6 +2,8 @@
 // screen's pixels that the canvas draws on, copied one to one to the screen when painted.
 #include "Widgets.h"
 
+#include "QtColors.h"
+
 #include "Application.h"
 
 #include <QMouseEvent>
@@ -24,6 +26,14 @@ std::optional<TMouseButton> ButtonOf(Qt::MouseButton button) {
 
 // Rows of the picture copied to the screen at a time.
 constexpr int kBandRows = 48;
+
+// A rectangle of the widget's pixels in the picture's, and back, covering every pixel it touches.
+QRect ToPicture(const QRect& r, qreal ratio) {
+  return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
+}
+QRectF ToWidget(const QRect& r, qreal ratio) {
+  return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio);
+}
 
 TImage::TImpl& Widget(const TImage* image) { return *static_cast<TImage::TImpl*>(image->Impl()); }
 
@@ -61,9 +71,7 @@ void TImage::TImpl::PictureChanged() {
 void TImage::TImpl::AskPaint() {
   FPaintAsked = false;
   if (!FCanvas) return;
-  const qreal ratio = devicePixelRatioF();
-  const QRect r = FCanvas->TakeChanged();
-  update(QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect());
+  update(ToWidget(FCanvas->TakeChanged(), devicePixelRatioF()).toAlignedRect());
 }
 
 // The window's resize reaches the filter before the window's own handler.
@@ -84,9 +92,7 @@ void TImage::TImpl::resizeEvent(QResizeEvent*) { UpdateMask(); }
 // background lies beneath and the picture's transparent colour is that background's, the picture
 // shows as it is; otherwise the transparent pixels are cleared in a copy.
 bool TImage::TImpl::SeesThrough() const {
-  const TColor face = ColorToRGB(FImage->Parent()->Color());
-  const QRgb key = FPicture.pixel(0, FPicture.height() - 1) & 0xFFFFFFu;
-  if (key != (qRgb(GetRValue(face), GetGValue(face), GetBValue(face)) & 0xFFFFFFu)) return true;
+  if (FPicture.pixel(0, FPicture.height() - 1) != ToQRgb(FImage->Parent()->Color())) return true;
   // The window's children before this one lie beneath it.
   const QRegion shown = (mask().isEmpty() ? QRegion(rect()) : mask()).translated(pos());
   for (const QObject* child : parentWidget()->children()) {
@@ -125,15 +131,12 @@ void TImage::TImpl::paintEvent(QPaintEvent* event) {
   const qreal ratio = devicePixelRatioF();
   QPainter painter(this);
   for (const QRect& area : event->region()) {
-    const QRect pixels = QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
-                             .toAlignedRect()
-                             .intersected(source->rect());
+    const QRect pixels = ToPicture(area, ratio).intersected(source->rect());
     // In bands: Qt shares a copy of more rows among its worker threads, and for a picture this
     // small waking them costs more than the copying.
     for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows) {
       const QRect band(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top));
-      painter.drawImage(QRectF(band.x() / ratio, band.y() / ratio, band.width() / ratio, band.height() / ratio),
-                        *source, band);
+      painter.drawImage(ToWidget(band, ratio), *source, band);
     }
   }
 }

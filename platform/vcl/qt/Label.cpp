@@ -1,6 +1,8 @@
 // The text label over Qt: a child widget of the form.
 #include "Widgets.h"
 
+#include "QtColors.h"
+
 #include "Application.h"
 
 #include <QPainter>
@@ -26,8 +28,7 @@ void TLabel::TImpl::AutoSize() {
 
 void TLabel::TImpl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const TColor rgb = ColorToRGB(FLabel->FontColor());
-  painter.setPen(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+  painter.setPen(QColor(ToQRgb(FLabel->FontColor())));
   painter.setFont(font());
   painter.drawText(0, QFontMetrics(font()).ascent(), QString::fromStdString(FLabel->Caption()));
 }

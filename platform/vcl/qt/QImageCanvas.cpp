@@ -1,5 +1,7 @@
 #include "QImageCanvas.h"
 
+#include "QtColors.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,11 +13,6 @@ namespace {
 constexpr int32_t kDirectLineReach = 1 << 15;
 // Distinct label cells kept; a frame uses at most eight.
 constexpr size_t kMaxCells = 512;
-
-QRgb ToQRgb(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
 
 // Solid, black, `width` pixels wide; its end point is left to the next line, as lines join there.
 QPen LinePen(int32_t width) { return QPen(Qt::black, width > 1 ? width : 0, Qt::SolidLine, Qt::FlatCap); }
@@ -130,14 +127,17 @@ void TQImageCanvas::LineTo(int32_t x, int32_t y) {
     const QRgb black = qRgb(0, 0, 0);
     const int32_t side = FLineWidth;
     Track();
-    // Every pixel set is remembered, so the next clear puts back only these.
-    const size_t remembered = FDrawnPixels.size();
+    // Every pixel set is remembered, so the next clear puts back only these; until the canvas
+    // knows a clear, the next one fills the whole image anyway.
+    const bool remember = FFilledWith.has_value();
+    bool drawn = false;
     int32_t px = x0, py = y0, err = dx + dy;
     while (px != x || py != y) {
       for (int32_t row = std::max(py, 0); row < std::min(py + side, h); ++row)
         for (int32_t col = std::max(px, 0); col < std::min(px + side, w); ++col) {
           bits[row * stride + col] = black;
-          FDrawnPixels.push_back(row * stride + col);
+          if (remember) FDrawnPixels.push_back(row * stride + col);
+          drawn = true;
         }
       const int32_t e2 = 2 * err;
       if (e2 >= dy) {
@@ -149,7 +149,7 @@ void TQImageCanvas::LineTo(int32_t x, int32_t y) {
         py += sy;
       }
     }
-    if (FDrawnPixels.size() > remembered) {
+    if (drawn) {
       const QRect box = QRect(QPoint(std::min(x0, x), std::min(y0, y)), QPoint(std::max(x0, x), std::max(y0, y)))
                             .adjusted(0, 0, side - 1, side - 1)
                             .intersected(FImage->rect());

@@ -46,7 +46,6 @@ public:
   // rounded (at least one pixel) and the text that many times larger, so a figure drawn at the
   // screen's pixels looks as it does at a scale of 1.
   void SetPixelRatio(qreal ratio);
-  int32_t LineWidth() const { return FLineWidth; }
 
   // Called after each drawing call that changed the image.
   std::function<void()> OnChange;
