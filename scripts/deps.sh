@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Whirlix need; skips what is there.
+# Installs the Debian packages that building, testing and running Whirlix need, and the web page's
+# test tools from npm; skips what is there.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,7 +11,13 @@ PACKAGES=(
   fonts-dejavu-core desktop-file-utils dpkg-dev file time
   clang libclang-rt-dev help2man
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 nsis icoutils locales
+  nodejs emscripten chromium
 )
+
+# Debian's nodejs brings npm along on some releases; elsewhere npm is a package of its own.
+if ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(npm)
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=()
@@ -34,8 +41,21 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# The web page's tests drive Chromium through playwright-core, pinned in tests/web's lock file;
+# it is installed again only when the lock file is newer than what is installed.
+web_test_modules() {
+  local web
+  web="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/web"
+  if [ ! -d "$web/node_modules" ] || [ "$web/package-lock.json" -nt "$web/node_modules" ]; then
+    echo "Installing the web tests' npm modules"
+    npm ci --prefix "$web" --silent --no-audit --no-fund
+    touch "$web/node_modules"
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   french_locale
+  web_test_modules
   exit 0
 fi
 
@@ -44,3 +64,4 @@ export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 french_locale
+web_test_modules
