@@ -1,15 +1,16 @@
 // The class library's bitmap: a picture, and on demand a bitmap handle of the drawing system with
 // the same pixels (and, for a picture with a colour table, a palette of that table).
 // The handle and the palette belong to the bitmap: a new picture or the bitmap's end frees them.
-// On Linux the picture is a QImage (qt/Bitmap.cpp); on Windows it is a 32-bit top-down DIB
-// section, which is its handle as well (win32/Bitmap.cpp).
+// On Linux the picture is a QImage (qt/Bitmap.cpp), in the page our own pixels (web/Bitmap.cpp),
+// each with a bitmap handle of the winapi stand-in (PictureBitmap.cpp); on Windows it is a
+// 32-bit top-down DIB section, which is its handle as well (win32/Bitmap.cpp).
 #pragma once
 
 #include "Controls.h"
 #include "Gdi.h"
 
 #ifndef _WIN32
-#include <QImage>
+#include "BitmapPixels.h"
 #endif
 
 // The root of the objects that can copy themselves from one another.
@@ -46,13 +47,13 @@ public:
   HPALETTE Palette() { return nullptr; }
 #else
   // A copy of the picture, as Assign takes it.
-  explicit TBitmap(const QImage& picture) { Assign(picture); }
+  explicit TBitmap(const TBitmapPixels& picture) { Assign(picture); }
   // Takes a copy of the picture; the handle and palette held so far are freed.
-  void Assign(const QImage& picture);
-  const QImage& Image() const { return FImage; }
-  int32_t Width() const { return FImage.width(); }
-  int32_t Height() const { return FImage.height(); }
-  bool Empty() const { return FImage.isNull(); }
+  void Assign(const TBitmapPixels& picture);
+  const TBitmapPixels& Image() const { return FImage; }
+  int32_t Width() const { return BitmapPixelsWidth(FImage); }
+  int32_t Height() const { return BitmapPixelsHeight(FImage); }
+  bool Empty() const { return BitmapPixelsNull(FImage); }
 
   // The bitmap handle, made on the first read; 0 for an empty bitmap or one too large for a handle.
   HBITMAP Handle();
@@ -70,7 +71,7 @@ private:
   int32_t FWidth = 0;
   int32_t FHeight = 0;
 #else
-  QImage FImage;
+  TBitmapPixels FImage;
   HBITMAP FHandle = 0;
   HPALETTE FPalette = 0;
 #endif

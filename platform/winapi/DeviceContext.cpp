@@ -4,9 +4,6 @@
 #include "Gdi.h"
 #include "HandleTable.h"
 
-#include <QGuiApplication>
-#include <QWindow>
-
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -45,13 +42,6 @@ bool KnownContext(HDC dc) {
 }
 
 }  // namespace
-
-extern "C" HWND GetFocus() {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return 0;
-  QWindow* window = QGuiApplication::focusWindow();
-  // Window ids of the display system are 32-bit numbers already.
-  return window == nullptr ? 0 : static_cast<HWND>(window->winId());
-}
 
 extern "C" HDC GetDC(HWND window) { return Contexts().Add(TDeviceContext{window}); }
 

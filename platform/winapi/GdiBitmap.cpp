@@ -3,6 +3,7 @@
 #include "ImageBitmap.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -12,21 +13,21 @@ bool SideFits(int32_t side) { return side >= 1 && side <= kMaxSide; }
 
 }  // namespace
 
-HBITMAP CreateImageBitmap(const QImage& picture) {
-  if (!SideFits(picture.width()) || !SideFits(picture.height())) return 0;
-  return GdiObjects().Add(TBitmapObject{picture.convertToFormat(QImage::Format_RGB32)});
+HBITMAP CreateImageBitmap(const TBitmapPixels& picture) {
+  if (!SideFits(BitmapPixelsWidth(picture)) || !SideFits(BitmapPixelsHeight(picture))) return 0;
+  return GdiObjects().Add(TBitmapObject{picture});
 }
 
 extern "C" HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT bitCount, const void* bits) {
   if (!SideFits(width) || !SideFits(height) || planes != 1 || bitCount != 32) return 0;
-  QImage pixels(width, height, QImage::Format_RGB32);
-  if (pixels.isNull()) return 0;
+  TBitmapPixels pixels = NewBitmapPixels(width, height);
+  if (BitmapPixelsNull(pixels)) return 0;
   const size_t rowBytes = static_cast<size_t>(width) * 4;
   for (int32_t y = 0; y < height; ++y) {
     if (bits != nullptr)
-      std::memcpy(pixels.scanLine(y), static_cast<const uint8_t*>(bits) + rowBytes * y, rowBytes);
+      std::memcpy(BitmapPixelsRow(pixels, y), static_cast<const uint8_t*>(bits) + rowBytes * y, rowBytes);
     else
-      std::memset(pixels.scanLine(y), 0, rowBytes);
+      std::memset(BitmapPixelsRow(pixels, y), 0, rowBytes);
   }
   return GdiObjects().Add(TBitmapObject{std::move(pixels)});
 }
@@ -39,8 +40,8 @@ extern "C" int32_t GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, voi
   return GdiObjects().With(bitmap, int32_t{0}, [&](TGdiObject& object) -> int32_t {
     auto* b = std::get_if<TBitmapObject>(&object);
     if (b == nullptr) return 0;
-    const int32_t width = b->Pixels.width();
-    const int32_t height = b->Pixels.height();
+    const int32_t width = BitmapPixelsWidth(b->Pixels);
+    const int32_t height = BitmapPixelsHeight(b->Pixels);
     if (bits == nullptr) {
       if (h.biBitCount != 0) return 0;
       h.biWidth = width;
@@ -63,7 +64,7 @@ extern "C" int32_t GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, voi
     for (UINT i = 0; i < n; ++i) {
       const UINT scan = start + i;  // the DIB's own row order
       const int32_t row = topDown ? static_cast<int32_t>(scan) : height - 1 - static_cast<int32_t>(scan);
-      std::memcpy(out + static_cast<size_t>(i) * width, b->Pixels.constScanLine(row), static_cast<size_t>(width) * 4);
+      std::memcpy(out + static_cast<size_t>(i) * width, BitmapPixelsRow(std::as_const(b->Pixels), row), static_cast<size_t>(width) * 4);
     }
     return static_cast<int32_t>(n);
   });

@@ -2,10 +2,9 @@
 // handles, so that DeleteObject frees either and a handle of one kind is never taken for the other.
 #pragma once
 
+#include "BitmapPixels.h"
 #include "Gdi.h"
 #include "HandleTable.h"
-
-#include <QImage>
 
 #include <variant>
 #include <vector>
@@ -14,10 +13,9 @@ struct TPaletteObject {
   std::vector<PALETTEENTRY> Entries;
 };
 
-// The pixels are a 32-bit picture, shared with whoever made the bitmap from one: a picture is
-// copied only when one of its holders changes it.
+// The pixels are a 32-bit picture, in the backend's own type (BitmapPixels.h).
 struct TBitmapObject {
-  QImage Pixels;  // Format_RGB32
+  TBitmapPixels Pixels;
 };
 
 using TGdiObject = std::variant<TPaletteObject, TBitmapObject>;

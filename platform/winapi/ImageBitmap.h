@@ -2,9 +2,8 @@
 // than copying them, as a bitmap of the drawing system holds its own pixels.
 #pragma once
 
+#include "BitmapPixels.h"
 #include "WinTypes.h"
 
-#include <QImage>
-
 // A 32-bit bitmap of the picture; 0 for an empty picture or a side outside 1..32767.
-HBITMAP CreateImageBitmap(const QImage& picture);
+HBITMAP CreateImageBitmap(const TBitmapPixels& picture);

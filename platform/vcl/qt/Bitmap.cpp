@@ -1,25 +1,14 @@
 // TBitmap on Linux: the picture is a QImage; its handle is a bitmap of the winapi stand-in that
-// shares the picture's pixels.
+// shares the picture's pixels, and a picture with a colour table has a palette of it.
 #include "Bitmap.h"
 
 #include "ImageBitmap.h"
 
 #include <vector>
 
-TBitmap::~TBitmap() { ReleaseHandles(); }
-
-void TBitmap::Assign(const TBitmap& source) {
-  if (&source != this) Assign(source.FImage);
-}
-
-void TBitmap::Assign(const QImage& picture) {
-  ReleaseHandles();
-  FImage = picture;
-}
-
 HBITMAP TBitmap::Handle() {
   // The handle's bitmap shares the picture's pixels.
-  if (FHandle == 0 && !FImage.isNull()) FHandle = CreateImageBitmap(FImage);
+  if (FHandle == 0 && !FImage.isNull()) FHandle = CreateImageBitmap(FImage.convertToFormat(QImage::Format_RGB32));
   return FHandle;
 }
 
@@ -37,11 +26,4 @@ HPALETTE TBitmap::Palette() {
     FPalette = CreatePalette(palette);
   }
   return FPalette;
-}
-
-void TBitmap::ReleaseHandles() {
-  if (FHandle != 0) DeleteObject(FHandle);
-  if (FPalette != 0) DeleteObject(FPalette);
-  FHandle = 0;
-  FPalette = 0;
 }

@@ -1,0 +1,20 @@
+// The system colours in the page: the plain light scheme the program was made for.
+#include "Colors.h"
+
+namespace {
+
+TColor SystemColor(int index) {
+  switch (index) {
+    case 13: return RGB(0x00, 0x78, 0xD7);  // highlight
+    case 15: return RGB(0xF0, 0xF0, 0xF0);  // button face
+    case 26: return RGB(0x00, 0x66, 0xCC);  // hot light
+    default: return clBlack;                // window text and the rest
+  }
+}
+
+}  // namespace
+
+TColor ColorToRGB(TColor color) {
+  if ((color & kSystemColorFlag) == kSystemColorFlag) return SystemColor(color & 0xFF);
+  return color & 0x00FFFFFF;
+}

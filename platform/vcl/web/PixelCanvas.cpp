@@ -1,0 +1,192 @@
+#include "PixelCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Distinct label cells kept; a frame uses at most eight.
+constexpr size_t kMaxCells = 512;
+// Pixels of lines remembered for the next clear; beyond this it fills the whole picture.
+constexpr size_t kMaxRemembered = size_t{1} << 20;
+
+bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+TRect United(const TRect& a, const TRect& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+// A colour as the picture holds it: 0xFFRRGGBB.
+uint32_t PixelOf(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) |
+         static_cast<uint32_t>(GetBValue(rgb));
+}
+
+}  // namespace
+
+TPixelCanvas::TPixelCanvas(TBitmapPixels* picture, TTextRenderer renderText)
+    : FPicture(picture), FRenderText(std::move(renderText)) {}
+
+void TPixelCanvas::SetPicture(TBitmapPixels* picture) {
+  FPicture = picture;
+  Forget();
+}
+
+void TPixelCanvas::SetPixelRatio(double ratio) {
+  if (!(ratio > 0) || ratio == FRatio) return;
+  FRatio = ratio;
+  FLineWidth = std::max(1, static_cast<int32_t>(std::lround(ratio)));
+  FTextPixels = std::max(1, static_cast<int32_t>(std::lround(kTextPixels * ratio)));
+  FCells.clear();
+}
+
+TRect TPixelCanvas::TakeChanged() { return std::exchange(FChanged, TRect{}); }
+
+bool TPixelCanvas::Ready() const { return FPicture != nullptr && !BitmapPixelsNull(*FPicture); }
+
+void TPixelCanvas::Forget() {
+  FFilledWith.reset();
+  FDrawnSince = {};
+  FDrawnPixels.clear();
+  FDrawnAreas.clear();
+}
+
+// What was drawn is remembered for a picture of one size: one that changed size behind the
+// canvas's back, or too much drawing to remember, and the next clear fills the whole picture.
+void TPixelCanvas::Track() {
+  if (FPicture->Width != FTrackedWidth || FPicture->Height != FTrackedHeight || FDrawnPixels.size() > kMaxRemembered) {
+    Forget();
+    FTrackedWidth = FPicture->Width;
+    FTrackedHeight = FPicture->Height;
+  }
+}
+
+void TPixelCanvas::Changed(int64_t left, int64_t top, int64_t right, int64_t bottom, bool remembered) {
+  const auto clamp = [](int64_t v, int32_t limit) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, limit)); };
+  const TRect area{clamp(left, FPicture->Width), clamp(top, FPicture->Height), clamp(right, FPicture->Width),
+                   clamp(bottom, FPicture->Height)};
+  if (IsEmpty(area)) return;
+  if (!remembered) FDrawnAreas.push_back(area);
+  FDrawnSince = United(FDrawnSince, area);
+  FChanged = United(FChanged, area);
+  if (OnChange) OnChange();
+}
+
+void TPixelCanvas::MoveTo(int32_t x, int32_t y) {
+  FPenX = x;
+  FPenY = y;
+}
+
+void TPixelCanvas::LineTo(int32_t x, int32_t y) {
+  const int32_t x0 = FPenX, y0 = FPenY;
+  FPenX = x;
+  FPenY = y;
+  if (!Ready()) return;
+  Track();
+  // Bresenham's walk from (x0, y0) up to, not including, (x, y); a wider line puts a square of
+  // its width at every step, the step's pixel at its top left. The end point is left to the next
+  // line, as lines join there.
+  const int64_t dx = std::llabs(int64_t{x} - x0), dy = -std::llabs(int64_t{y} - y0);
+  const int32_t sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+  const int32_t w = FPicture->Width, h = FPicture->Height, side = FLineWidth;
+  uint32_t* bits = FPicture->Bits.data();
+  // Until the canvas knows a clear, the next one fills the whole picture anyway.
+  const bool remember = FFilledWith.has_value();
+  int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+  int64_t px = x0, py = y0, err = dx + dy;
+  while (px != x || py != y) {
+    // Steps wholly off the picture cost no pixel work.
+    if (px + side > 0 && py + side > 0 && px < w && py < h) {
+      for (int64_t row = std::max<int64_t>(py, 0); row < std::min<int64_t>(py + side, h); ++row)
+        for (int64_t col = std::max<int64_t>(px, 0); col < std::min<int64_t>(px + side, w); ++col) {
+          const size_t at = static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col);
+          bits[at] = 0xFF000000u;
+          if (remember) FDrawnPixels.push_back(at);
+        }
+      minX = std::min(minX, px), minY = std::min(minY, py);
+      maxX = std::max(maxX, px), maxY = std::max(maxY, py);
+    }
+    const int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      px += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      py += sy;
+    }
+  }
+  if (minX <= maxX) Changed(minX, minY, maxX + side, maxY + side, remember);
+}
+
+const TPixelCanvas::TCell& TPixelCanvas::Cell(std::string_view text) {
+  const TColor font = ColorToRGB(Font.Color);
+  const TColor brush = Brush.Style == bsSolid ? ColorToRGB(Brush.Color) : -1;
+  if (const auto found = FCells.find(std::make_tuple(text, font, brush)); found != FCells.end()) return found->second;
+
+  if (FCells.size() >= kMaxCells) FCells.clear();
+  TTextMask mask = FRenderText ? FRenderText(text, FTextPixels) : TTextMask{};
+  TCell cell{mask.Width, mask.Height, std::vector<uint32_t>(static_cast<size_t>(std::max(mask.Width, 0)) *
+                                                             static_cast<size_t>(std::max(mask.Height, 0)))};
+  const uint32_t ink = PixelOf(font), paper = brush >= 0 ? PixelOf(brush) : 0;
+  for (size_t i = 0; i < cell.Pixels.size() && i < mask.Ink.size(); ++i) cell.Pixels[i] = mask.Ink[i] ? ink : paper;
+  return FCells.emplace(std::make_tuple(std::string(text), font, brush), std::move(cell)).first->second;
+}
+
+void TPixelCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
+  if (text.empty() || !Ready()) return;
+  const TCell& cell = Cell(text);
+  if (cell.Pixels.empty()) return;
+  Track();
+  // The cell's coloured pixels, clipped to the picture.
+  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + cell.Width, FPicture->Width);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + cell.Height, FPicture->Height);
+  for (int64_t row = top; row < bottom; ++row) {
+    const uint32_t* from = cell.Pixels.data() + (row - y) * cell.Width;
+    uint32_t* to = BitmapPixelsRow(*FPicture, static_cast<int32_t>(row));
+    for (int64_t col = left; col < right; ++col)
+      if (const uint32_t p = from[col - x]; p != 0) to[col] = p;
+  }
+  Changed(x, y, int64_t{x} + cell.Width, int64_t{y} + cell.Height, false);
+}
+
+void TPixelCanvas::Fill(const TRect& r, uint32_t colour) {
+  // One row by hand, the others copied from it: the copy runs at memory speed.
+  uint32_t* first = BitmapPixelsRow(*FPicture, r.Top) + r.Left;
+  std::fill_n(first, r.Right - r.Left, colour);
+  for (int32_t row = r.Top + 1; row < r.Bottom; ++row)
+    std::memcpy(BitmapPixelsRow(*FPicture, row) + r.Left, first, sizeof(uint32_t) * static_cast<size_t>(r.Right - r.Left));
+}
+
+void TPixelCanvas::FillRect(const TRect& rect) {
+  if (!Ready()) return;
+  const TRect area{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, FPicture->Width),
+                   std::min(rect.Bottom, FPicture->Height)};
+  if (IsEmpty(area)) return;
+  Track();
+  const uint32_t colour = PixelOf(Brush.Color);
+  if (area == TRect{0, 0, FPicture->Width, FPicture->Height}) {
+    // The whole picture in the colour it was last filled with: only what was drawn since differs.
+    const bool same = FFilledWith == colour;
+    const TRect changed = same ? FDrawnSince : area;
+    if (same) {
+      for (const size_t at : FDrawnPixels) FPicture->Bits[at] = colour;
+      for (const TRect& r : FDrawnAreas) Fill(r, colour);
+    } else {
+      Fill(area, colour);
+    }
+    Forget();
+    FFilledWith = colour;
+    FChanged = United(FChanged, changed);
+    if (!IsEmpty(changed) && OnChange) OnChange();
+    return;
+  }
+  Fill(area, colour);
+  Changed(area.Left, area.Top, area.Right, area.Bottom, false);
+}

@@ -1,0 +1,87 @@
+// A canvas over a picture of our own pixels (BitmapPixels.h), for the page: lines walked pixel by
+// pixel, fills, and label cells made once from the text masks of whoever can render text. Drawn
+// without antialiasing, so a frame keeps its few crisp colours. A fill of the whole picture in the
+// colour it already has covers only what was drawn since. The picture is borrowed and must
+// outlive the canvas.
+#pragma once
+
+#include "BitmapPixels.h"
+#include "Canvas.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+// Which pixels of a line of text are ink, in a cell as wide as the text's advance and as high as
+// the font's line: Ink[y * Width + x] is 1 for ink.
+struct TTextMask {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint8_t> Ink;
+};
+// Renders text at a pixel size; an empty mask where no text can be rendered.
+using TTextRenderer = std::function<TTextMask(std::string_view text, int32_t pixelSize)>;
+
+class TPixelCanvas : public TCanvas {
+public:
+  TPixelCanvas(TBitmapPixels* picture, TTextRenderer renderText);
+
+  void MoveTo(int32_t x, int32_t y) override;
+  void LineTo(int32_t x, int32_t y) override;
+  void TextOut(int32_t x, int32_t y, std::string_view text) override;
+  void FillRect(const TRect& rect) override;
+
+  // The picture to draw on from now; whoever changes or replaces the picture other than through
+  // the canvas hands it over again.
+  void SetPicture(TBitmapPixels* picture);
+  // How many of the picture's pixels make one pixel of the page: lines are as wide as the ratio
+  // rounded (at least one pixel) and the text that many times larger.
+  void SetPixelRatio(double ratio);
+
+  // Called after each drawing call that changed the picture.
+  std::function<void()> OnChange;
+  // The box (right and bottom excluded) of what may differ since this was last asked; empty
+  // when nothing does.
+  TRect TakeChanged();
+
+  // The label face's size at a ratio of 1, in pixels.
+  static constexpr int32_t kTextPixels = 11;
+
+private:
+  struct TCell {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::vector<uint32_t> Pixels;  // 0 for a clear pixel, else the colour with the top byte set
+  };
+  const TCell& Cell(std::string_view text);
+  bool Ready() const;
+  void Track();
+  void Forget();
+  // The area (right and bottom excluded, clipped here) has been drawn on.
+  void Changed(int64_t left, int64_t top, int64_t right, int64_t bottom, bool remembered);
+  void Fill(const TRect& area, uint32_t colour);
+
+  TBitmapPixels* FPicture;
+  TTextRenderer FRenderText;
+  // Cells by text, font colour and brush colour (-1 for a clear brush).
+  std::map<std::tuple<std::string, TColor, TColor>, TCell, std::less<>> FCells;
+  int32_t FPenX = 0;
+  int32_t FPenY = 0;
+  int32_t FLineWidth = 1;
+  int32_t FTextPixels = kTextPixels;
+  double FRatio = 1;
+  // The colour the whole picture was last filled with, while every pixel drawn since is known:
+  // the lines' pixels (offsets) and the other calls' areas. A clear in that colour puts back
+  // only those.
+  std::optional<uint32_t> FFilledWith;
+  int32_t FTrackedWidth = 0;
+  int32_t FTrackedHeight = 0;
+  std::vector<size_t> FDrawnPixels;
+  std::vector<TRect> FDrawnAreas;
+  TRect FDrawnSince;
+  TRect FChanged;
+};
