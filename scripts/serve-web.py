@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Serves the web page's folder over http on 127.0.0.1, as the page needs (a browser will not
 load WebAssembly from file://). Standard library only.
-    serve-web.py [--port PORT] [FOLDER]
+    serve-web.py [FOLDER] [PORT]        or        serve-web.py [--port PORT] [FOLDER]
 FOLDER defaults to build-web/site under the repository; PORT 0 (the default) lets the system
 choose a free one. The first line printed says where it serves, and is flushed at once so that
 a script reading it can start: "Serving FOLDER at http://127.0.0.1:PORT/". Requests are logged
@@ -51,24 +51,29 @@ def main():
     parser = argparse.ArgumentParser(description="Serves the Whirlix web page on 127.0.0.1.")
     parser.add_argument("folder", nargs="?", default=DEFAULT_FOLDER,
                         help="the folder to serve (default: build-web/site)")
-    parser.add_argument("--port", type=int, default=0,
+    parser.add_argument("port", nargs="?", type=int, default=None,
                         help="the port to listen on; 0 lets the system choose (default)")
+    parser.add_argument("--port", dest="port_option", type=int, default=None, metavar="PORT",
+                        help="the same as the port after the folder")
     args = parser.parse_args()
+    if args.port is not None and args.port_option is not None and args.port != args.port_option:
+        parser.error("two different ports given")
+    port = args.port if args.port is not None else (args.port_option or 0)
 
     folder = os.path.abspath(args.folder)
     if not os.path.isdir(folder):
         print(f"serve-web.py: {folder} is no folder (build the page first: scripts/build-web.sh)",
               file=sys.stderr)
         return 2
-    if not 0 <= args.port <= 65535:
-        print(f"serve-web.py: {args.port} is no port number", file=sys.stderr)
+    if not 0 <= port <= 65535:
+        print(f"serve-web.py: {port} is no port number", file=sys.stderr)
         return 2
 
     handler = functools.partial(SiteHandler, directory=folder)
     try:
-        server = QuietServer(("127.0.0.1", args.port), handler)
+        server = QuietServer(("127.0.0.1", port), handler)
     except OSError as error:
-        print(f"serve-web.py: cannot listen on 127.0.0.1:{args.port}: {error.strerror}",
+        print(f"serve-web.py: cannot listen on 127.0.0.1:{port}: {error.strerror}",
               file=sys.stderr)
         return 1
 
@@ -79,8 +84,7 @@ def main():
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
 
-    port = server.server_address[1]
-    print(f"Serving {folder} at http://127.0.0.1:{port}/", flush=True)
+    print(f"Serving {folder} at http://127.0.0.1:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
