@@ -1,0 +1,350 @@
+// The web page as a visitor meets it, in Debian's Chromium with no display: it loads cleanly,
+// draws the spinning figure at the screen's pixels, answers the keys and the mouse as the desktop
+// window does, saves test.gif with the pixels it shows, and carries the window's five links.
+// Everything runs at device pixel ratios 1 and 2.
+//   node --test tests/web/page.test.mjs      (WHIRLIX_SITE: the built site, default build-web/site)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import {
+  framesDrawn, launchChromium, openPage, readPicture, repository, requireSite, serveSite,
+  siteFolder, waitForFrames,
+} from './site.mjs';
+
+const kClientSize = 403;
+const kBackground = [240, 240, 240];
+const kBlack = [0, 0, 0];
+// The vertex labels' colours (engine/DrawTetraDraw.cpp); black, the eighth, is the edges' too.
+const kLabelColors = {
+  red: [255, 0, 0], green: [0, 128, 0], blue: [0, 0, 255], yellow: [255, 255, 0],
+  aqua: [0, 255, 255], fuchsia: [255, 0, 255], white: [255, 255, 255],
+};
+
+// What the page must say and link to is what the desktop window says and links to.
+const windowSource = readFileSync(path.join(repository, 'ui', 'fmDrawTest.cpp'), 'utf8');
+// The help as the window shows it: its lines, each ended by a line break ("\r\n" there).
+const kHelpLines = [...(/kHelpText\s*=([^;]*);/.exec(windowSource)?.[1] ?? '')
+  .matchAll(/"((?:[^"\\]|\\.)*)\\r\\n"/g)].map((m) => m[1]);
+const kHelpText = kHelpLines.map((line) => `${line}\n`).join('');
+const kWebLinks = Object.fromEntries([...windowSource
+  .matchAll(/makeLabel\("([^"]+)",\s*"(https:[^"]+)"\)/g)].map((m) => [m[1], m[2]]));
+
+// ---- pictures -------------------------------------------------------------------------------
+
+function colorCount(picture, [r, g, b]) {
+  let n = 0;
+  const { rgba } = picture;
+  for (let i = 0; i < rgba.length; i += 4) {
+    if (rgba[i] === r && rgba[i + 1] === g && rgba[i + 2] === b) n++;
+  }
+  return n;
+}
+
+function labelColorCounts(picture) {
+  return Object.fromEntries(Object.entries(kLabelColors)
+    .map(([name, rgb]) => [name, colorCount(picture, rgb)]));
+}
+
+// How two pictures of one size differ, in words, or null when every pixel's RGB is the same.
+// `b` holds RGBA (bytesPerPixelB 4) or RGB (3).
+function rgbDifference(a, b, bytesPerPixelB = 4) {
+  let differing = 0;
+  let first = null;
+  for (let p = 0; p < a.width * a.height; p++) {
+    const i = p * 4;
+    const j = p * bytesPerPixelB;
+    if (a.rgba[i] !== b[j] || a.rgba[i + 1] !== b[j + 1] || a.rgba[i + 2] !== b[j + 2]) {
+      if (!first) {
+        first = `(${p % a.width},${Math.floor(p / a.width)}): ` +
+          `${[...a.rgba.subarray(i, i + 3)]} against ${[...b.subarray(j, j + 3)]}`;
+      }
+      differing++;
+    }
+  }
+  return differing === 0 ? null
+    : `${differing} of ${a.width * a.height} pixels differ, the first at ${first}`;
+}
+
+// ---- the running page -------------------------------------------------------------------------
+
+// Waits until the counter has stood still over several frame periods, as it does once a pause
+// the page was given has taken hold, and returns the still picture.
+async function stillPicture(page) {
+  const settle = 400;
+  const deadline = Date.now() + 10000;
+  let last = await framesDrawn(page);
+  for (;;) {
+    await page.waitForTimeout(settle);
+    const now = await framesDrawn(page);
+    if (now === last) return readPicture(page);
+    if (Date.now() > deadline) {
+      throw new Error(`the page did not stop: its frame counter went on from ${last} to ${now}`);
+    }
+    last = now;
+  }
+}
+
+// Pauses, checks that it stays paused (nothing drawn, nothing counted over several frames),
+// and returns the still picture.
+async function pauseWith(page, toggle) {
+  await toggle(page);
+  const first = await stillPicture(page);
+  await page.waitForTimeout(500);
+  const second = await readPicture(page);
+  assert.equal(second.frames, first.frames,
+    `the frame counter went on while paused, from ${first.frames} to ${second.frames}`);
+  const moved = rgbDifference(first, second.rgba);
+  assert.equal(moved, null, `the picture changed while paused: ${moved}`);
+  return second;
+}
+
+// Resumes and waits until the page has drawn a few more frames.
+async function resumeWith(page, toggle, still) {
+  await toggle(page);
+  await waitForFrames(page, still.frames + 3);
+}
+
+const pressSpace = (page) => page.keyboard.press('Space');
+const clickCanvas = (page) => page.click('#picture');
+
+function decodeGif(file) {
+  try {
+    execFileSync('gif2rgb', ['-1', '-o', '/dev/null', file], { stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    assert.fail(`gif2rgb does not accept test.gif: ${error.stderr}`);
+  }
+  const out = execFileSync('/usr/bin/python3', [path.join(repository, 'tests', 'web', 'gif_rgb.py'), file],
+    { maxBuffer: 64 << 20 });
+  const newline = out.indexOf(10);
+  const [width, height, frames] = out.subarray(0, newline).toString().split(' ').map(Number);
+  return { width, height, frames, rgb: out.subarray(newline + 1) };
+}
+
+// ---- the tests ------------------------------------------------------------------------------
+
+// Said on its own line of the report: with no page, every test below is cancelled.
+it('has a built page to test', () => requireSite(siteFolder()));
+
+describe('the web page', () => {
+  let server;
+  let browser;
+
+  before(async () => {
+    const folder = siteFolder();
+    requireSite(folder);
+    server = await serveSite(folder);
+    browser = await launchChromium();
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  for (const dpr of [1, 2]) {
+    describe(`at device pixel ratio ${dpr}`, () => {
+      const backingSize = Math.round(kClientSize * dpr);
+      let context;
+      let page;
+      let errors;
+
+      before(async () => {
+        ({ context, page, errors } = await openPage(browser, server.url, dpr));
+        await page.goto(server.url);
+        await waitForFrames(page, 2);
+      });
+
+      after(async () => {
+        await context?.close();
+      });
+
+      it('loads without an error, with the window\'s title and a canvas of the screen\'s pixels', async () => {
+        assert.deepEqual(errors, [], 'the page reported errors while loading');
+        assert.equal(await page.title(), 'Whirlix - a pair of holons making a cube - whirlix@example.org');
+        const sizes = await page.evaluate(() => {
+          const box = (e) => { const r = e.getBoundingClientRect(); return [r.width, r.height]; };
+          const canvas = document.getElementById('picture');
+          return { form: box(document.getElementById('form')), canvasCss: box(canvas),
+            backing: [canvas.width, canvas.height], ratio: devicePixelRatio };
+        });
+        assert.equal(sizes.ratio, dpr, 'the browser context has another device pixel ratio');
+        assert.deepEqual(sizes.form, [kClientSize, kClientSize], '#form is not the 403x403 client area');
+        assert.deepEqual(sizes.canvasCss, [kClientSize, kClientSize], 'the canvas\'s CSS size');
+        assert.deepEqual(sizes.backing, [backingSize, backingSize],
+          'the canvas\'s backing store is not the client area at the screen\'s pixels');
+      });
+
+      it('draws the figure: black edges and coloured labels on the window\'s background', async () => {
+        const picture = await readPicture(page);
+        const pixels = picture.width * picture.height;
+        let opaque = 0;
+        for (let i = 3; i < picture.rgba.length; i += 4) if (picture.rgba[i] === 255) opaque++;
+        assert.equal(opaque, pixels, 'the picture has pixels that are not opaque');
+        const background = colorCount(picture, kBackground);
+        assert.ok(background > pixels / 2, `only ${background} of ${pixels} pixels are the background`);
+        // Even the lone tetrahedron's six edges cover hundreds of the client area's pixels.
+        const black = colorCount(picture, kBlack);
+        assert.ok(black >= 300 * dpr, `only ${black} black pixels: no edges drawn`);
+        const labels = labelColorCounts(picture);
+        const shown = Object.keys(labels).filter((name) => labels[name] > 0);
+        assert.ok(shown.length >= 3, `label colours found: ${JSON.stringify(labels)}`);
+      });
+
+      it('moves: pictures a few frames apart differ', async () => {
+        const first = await readPicture(page);
+        await waitForFrames(page, first.frames + 3);
+        const later = await readPicture(page);
+        assert.notEqual(rgbDifference(first, later.rgba), null,
+          `frames ${first.frames} and ${later.frames} show the same picture`);
+      });
+
+      for (const { how, toggle } of [
+        { how: 'space', toggle: pressSpace },
+        { how: 'a left click on the canvas', toggle: clickCanvas },
+      ]) {
+        it(`${how} pauses and resumes`, async () => {
+          const still = await pauseWith(page, toggle);
+          await resumeWith(page, toggle, still);
+          const moving = await readPicture(page);
+          assert.notEqual(rgbDifference(still, moving.rgba), null, 'the figure stands still after resuming');
+        });
+      }
+
+      it('"m" shows both tetrahedra after the lone one', async () => {
+        // Two pictures, each taken while paused; the first mode shows four vertices, the next
+        // all eight, so aqua and fuchsia labels appear and the edges double.
+        const before = await pauseWith(page, pressSpace);
+        await page.keyboard.type('m');
+        await resumeWith(page, pressSpace, before);
+        const after = await pauseWith(page, pressSpace);
+        await resumeWith(page, pressSpace, after);
+        const [labelsBefore, labelsAfter] = [labelColorCounts(before), labelColorCounts(after)];
+        const [blackBefore, blackAfter] = [colorCount(before, kBlack), colorCount(after, kBlack)];
+        const said = `before: ${blackBefore} black, labels ${JSON.stringify(labelsBefore)}; ` +
+          `after: ${blackAfter} black, labels ${JSON.stringify(labelsAfter)}`;
+        assert.ok(labelsBefore.aqua === 0 && labelsBefore.fuchsia === 0,
+          `the lone tetrahedron already shows the cube's labels (${said})`);
+        assert.ok(labelsAfter.aqua > 0 && labelsAfter.fuchsia > 0, `"m" did not add the labels (${said})`);
+        assert.ok(blackAfter > 1.4 * blackBefore, `"m" did not add the edges (${said})`);
+      });
+
+      for (const { how, close } of [
+        { how: 'OK', close: (p) => p.click('#message-ok') },
+        { how: 'Escape', close: (p) => p.keyboard.press('Escape') },
+      ]) {
+        it(`a right click shows the help, with no browser menu, and ${how} closes it`, async () => {
+          await page.evaluate(() => {
+            window.lastContextMenu = null;
+            window.addEventListener('contextmenu', (e) => { window.lastContextMenu = e.defaultPrevented; },
+              { once: true });
+          });
+          await page.click('#picture', { button: 'right' });
+          try {
+            await page.waitForFunction(() => document.getElementById('message').open, null, { timeout: 5000 })
+              .catch(() => assert.fail('no #message dialog opened after a right click'));
+            const shown = await page.evaluate(() => ({
+              text: document.getElementById('message-text').textContent,
+              modal: document.getElementById('message').matches(':modal'),
+              prevented: window.lastContextMenu,
+            }));
+            assert.equal(shown.prevented, true, 'the contextmenu event\'s default was not prevented');
+            assert.equal(shown.modal, true, 'the help dialog is not modal');
+            assert.equal(kHelpLines.length, 12, 'the desktop\'s help text was not found in ui/fmDrawTest.cpp');
+            assert.equal(shown.text, kHelpText);
+            await close(page);
+            await page.waitForFunction(() => !document.getElementById('message').open, null, { timeout: 5000 })
+              .catch(() => assert.fail(`${how} did not close the help`));
+          } finally {
+            // A help left open would take the next tests' keys and clicks.
+            await page.evaluate(() => document.getElementById('message').close());
+          }
+          // Closed, the page goes on running.
+          await waitForFrames(page, (await framesDrawn(page)) + 2);
+        });
+      }
+
+      it('"*" saves test.gif, a GIF of exactly the pixels the canvas shows', async () => {
+        const shown = await pauseWith(page, pressSpace);
+        const folder = mkdtempSync(path.join(os.tmpdir(), 'whirlix-gif-'));
+        try {
+          const failure = page.waitForFunction(() => document.getElementById('message').open, null,
+            { timeout: 30000 }).then(async () => {
+            const text = await page.evaluate(() => document.getElementById('message-text').textContent);
+            throw new Error(`the snapshot failed: the page says "${text}"`);
+          });
+          const downloaded = page.waitForEvent('download', { timeout: 30000 });
+          await page.keyboard.type('*');
+          const download = await Promise.race([downloaded, failure]);
+          failure.catch(() => {});
+          assert.equal(download.suggestedFilename(), 'test.gif');
+          const file = path.join(folder, 'test.gif');
+          await download.saveAs(file);
+
+          const gif = decodeGif(file);
+          assert.deepEqual([gif.width, gif.height], [shown.width, shown.height],
+            'test.gif is not the size of the canvas\'s backing store');
+          const differ = rgbDifference(shown, gif.rgb, 3);
+          assert.equal(differ, null, `test.gif against the canvas: ${differ}`);
+        } finally {
+          rmSync(folder, { recursive: true, force: true });
+        }
+        const still = await readPicture(page);
+        assert.equal(rgbDifference(shown, still.rgba), null, 'the snapshot changed the picture shown');
+        await resumeWith(page, pressSpace, still);
+      });
+
+      it('carries the window\'s five links at its foot, with their addresses', async () => {
+        const links = await page.evaluate(() => {
+          const form = document.getElementById('form').getBoundingClientRect();
+          return [...document.querySelectorAll('#form a')].map((a) => {
+            const r = a.getBoundingClientRect();
+            return { text: a.textContent, href: a.href, title: a.title,
+              inFoot: r.left >= form.left && r.right <= form.right && r.bottom <= form.bottom &&
+                r.top >= form.top + form.height / 2 };
+          });
+        });
+        const expected = {
+          ...kWebLinks,
+          Unisphor: new URL('docs/unisphor.html', server.url).href,
+          Whirlix: new URL('docs/whirlix.html', server.url).href,
+        };
+        assert.equal(Object.keys(kWebLinks).length, 3, 'the desktop\'s web links were not found in ui/fmDrawTest.cpp');
+        assert.deepEqual(links.map((l) => l.text).sort(), Object.keys(expected).sort(), 'the links\' texts');
+        for (const link of links) {
+          assert.equal(link.href, expected[link.text], `the address of "${link.text}"`);
+          assert.equal(link.title, expected[link.text], `the title of "${link.text}"`);
+          assert.ok(link.inFoot, `"${link.text}" is not at the foot of the client area`);
+          // A visitor can click it: nothing lies over it.
+          await page.getByRole('link', { name: link.text, exact: true }).click({ trial: true, timeout: 3000 })
+            .catch((error) => assert.fail(`"${link.text}" cannot be clicked: ${error.message.split('\n')[0]}`));
+        }
+        for (const name of ['Unisphor', 'Whirlix']) {
+          const response = await page.request.get(expected[name]);
+          assert.equal(response.status(), 200, `${expected[name]} is not served`);
+        }
+      });
+
+      it('reaches every link with Tab', async () => {
+        await page.evaluate(() => document.activeElement?.blur());
+        const reached = new Set();
+        for (let i = 0; i < 20 && reached.size < 5; i++) {
+          await page.keyboard.press('Tab');
+          const focused = await page.evaluate(() => {
+            const e = document.activeElement;
+            return e?.matches('#form a') ? e.textContent : null;
+          });
+          if (focused) reached.add(focused);
+        }
+        await page.evaluate(() => document.activeElement?.blur());
+        assert.deepEqual([...reached].sort(), ['Color-Mix Lab', 'HSV-Lab', 'Spectrum', 'Unisphor', 'Whirlix']);
+      });
+
+      it('reported no error through all of this', () => {
+        assert.deepEqual(errors, []);
+      });
+    });
+  }
+});
