@@ -313,18 +313,22 @@ describe('the web page', () => {
         };
         assert.equal(Object.keys(kWebLinks).length, 3, 'the desktop\'s web links were not found in ui/fmDrawTest.cpp');
         assert.deepEqual(links.map((l) => l.text).sort(), Object.keys(expected).sort(), 'the links\' texts');
+        // Every link's faults at once, so that one wrong link does not hide another.
+        const faults = [];
         for (const link of links) {
-          assert.equal(link.href, expected[link.text], `the address of "${link.text}"`);
-          assert.equal(link.title, expected[link.text], `the title of "${link.text}"`);
-          assert.ok(link.inFoot, `"${link.text}" is not at the foot of the client area`);
+          const address = expected[link.text];
+          if (link.href !== address) faults.push(`"${link.text}" leads to ${link.href}, not ${address}`);
+          if (link.title !== address) faults.push(`"${link.text}" has the title "${link.title}", not ${address}`);
+          if (!link.inFoot) faults.push(`"${link.text}" is not at the foot of the client area`);
           // A visitor can click it: nothing lies over it.
           await page.getByRole('link', { name: link.text, exact: true }).click({ trial: true, timeout: 3000 })
-            .catch((error) => assert.fail(`"${link.text}" cannot be clicked: ${error.message.split('\n')[0]}`));
+            .catch((error) => faults.push(`"${link.text}" cannot be clicked: ${error.message.split('\n')[0]}`));
         }
         for (const name of ['Unisphor', 'Whirlix']) {
           const response = await page.request.get(expected[name]);
-          assert.equal(response.status(), 200, `${expected[name]} is not served`);
+          if (response.status() !== 200) faults.push(`${expected[name]} answers ${response.status()}`);
         }
+        assert.deepEqual(faults, []);
       });
 
       it('reaches every link with Tab', async () => {
