@@ -84,8 +84,9 @@ def main():
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
 
-    print(f"Serving {folder} at http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    # A signal may come as soon as the line is out: the line is inside the try.
     try:
+        print(f"Serving {folder} at http://127.0.0.1:{server.server_address[1]}/", flush=True)
         server.serve_forever()
     except KeyboardInterrupt:
         pass

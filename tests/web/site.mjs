@@ -50,6 +50,7 @@ export function startServer(folder) {
   });
   return started.then((url) => ({
     url,
+    process: server,
     // What the server logged: only failed requests.
     log: () => stderr,
     async stop() {
