@@ -93,14 +93,11 @@ async function atRatio(browser, url, dpr) {
   // A frame's time: the page's own per-frame times when it keeps them, else the intervals.
   const own = await page.evaluate(() => (Array.isArray(window.whirlixFrameTimes)
     ? window.whirlixFrameTimes.slice(-200) : null));
-  let frame;
-  if (own && own.length > 0) {
-    frame = { what: 'whirlixFrameTimes (the timer handler\'s time)', values: own };
-  } else {
-    const at = await page.evaluate(() => window.benchFrameTimes);
-    const intervals = at.slice(1).map((t, i) => t - at[i]).slice(-kFrameSampleFrames);
-    frame = { what: 'intervals between frames (the page keeps no whirlixFrameTimes)', values: intervals };
-  }
+  const at = await page.evaluate(() => window.benchFrameTimes);
+  const intervals = at.slice(1).map((t, i) => t - at[i]).slice(-kFrameSampleFrames);
+  const frame = own && own.length > 0
+    ? { what: 'whirlixFrameTimes (the timer handler\'s time)', values: own }
+    : { what: 'intervals between frames (the page keeps no whirlixFrameTimes)', values: intervals };
 
   // A snapshot's time: from "*" to the download, paused so that each saves the same picture.
   await page.keyboard.press('Space');
@@ -113,7 +110,7 @@ async function atRatio(browser, url, dpr) {
     snapshots.push(performance.now() - start);
   }
   await context.close();
-  return { dpr, firsts, frame, snapshots };
+  return { dpr, firsts, frame, intervals, snapshots };
 }
 
 const folder = siteFolder();
@@ -126,12 +123,13 @@ try {
   const results = [];
   for (const dpr of [1, 2]) results.push(await atRatio(browser, server.url, dpr));
   printTable(`Times in the page (first frame: median of ${kLoads} fresh loads; snapshot: median of ${kSnapshots})`,
-    ['device pixel ratio', 'first frame', 'frame median', 'frame p90', 'snapshot'],
+    ['device pixel ratio', 'first frame', 'frame median', 'frame p90', 'frame interval', 'snapshot'],
     results.map((r) => [r.dpr, ms(median(r.firsts)), ms(median(r.frame.values)),
-      ms(percentile(r.frame.values, 0.9)), ms(median(r.snapshots))]));
+      ms(percentile(r.frame.values, 0.9)), ms(median(r.intervals)), ms(median(r.snapshots))]));
   console.log(`\nfirst frame: from navigation start until the counter reads 1; all loads: ` +
     results.map((r) => `DPR ${r.dpr}: ${r.firsts.map((t) => t.toFixed(0)).join(', ')} ms`).join('; '));
-  console.log(`frame: ${results[0].frame.what}, ${results[0].frame.values.length} frames`);
+  console.log(`frame: ${results[0].frame.what}, the last ${results[0].frame.values.length} frames; ` +
+    `frame interval: the median time between two frames counted, over ${results[0].intervals.length}`);
   console.log(`snapshot: from the "*" key to the download event, while paused; all: ` +
     results.map((r) => `DPR ${r.dpr}: ${r.snapshots.map((t) => t.toFixed(0)).join(', ')} ms`).join('; '));
 } finally {

@@ -270,8 +270,9 @@ describe('the web page', () => {
         const shown = await pauseWith(page, pressSpace);
         const folder = mkdtempSync(path.join(os.tmpdir(), 'whirlix-gif-'));
         try {
+          // A failed snapshot says why in the message box; the download's own timeout comes first.
           const failure = page.waitForFunction(() => document.getElementById('message').open, null,
-            { timeout: 30000 }).then(async () => {
+            { timeout: 31000 }).then(async () => {
             const text = await page.evaluate(() => document.getElementById('message-text').textContent);
             throw new Error(`the snapshot failed: the page says "${text}"`);
           });
