@@ -5,15 +5,13 @@
 #include "BenchViews.h"
 #include "DrawTetra.h"
 #include "GdiCanvas.h"
+#include "MedianTime.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -47,20 +45,6 @@ private:
   void* FBits = nullptr;
 };
 
-// Microseconds a call of work takes: the median over nine runs of count calls.
-double MedianMicroseconds(int count, const std::function<void()>& work) {
-  std::vector<double> runs;
-  for (int run = 0; run < 9; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) work();
-    GdiFlush();
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    runs.push_back(took.count() / count);
-  }
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +59,7 @@ int main(int argc, char** argv) {
     canvas.Brush.Color = clBtnFace;
     canvas.Brush.Style = bsSolid;
     canvas.FillRect(TRect{0, 0, TBenchControl::kSide, TBenchControl::kSide});
-  });
+  }, GdiFlush);
 
   static const char* const kFigures[] = {"one tetrahedron", "both tetrahedra", "both with the diagonals",
                                          "the diagonals alone"};
@@ -84,7 +68,7 @@ int main(int argc, char** argv) {
     TTetra tetra(&form, &box, &canvas, kSizeDivisor, 0, 0);
     tetra.Timer()->SetEnabled(false);
     for (int m = 0; m < mode; ++m) tetra.NextMode();
-    const double frame = MedianMicroseconds(count, [&] { tetra.DrawFrame(); });
+    const double frame = MedianMicroseconds(count, [&] { tetra.DrawFrame(); }, GdiFlush);
     std::printf("| %s | %.1f us | %.2f |\n", kFigures[mode], frame, frame / clear);
   }
   std::printf("| the clear alone | %.1f us | |\n", clear);
