@@ -2,10 +2,8 @@
 // canvas in each figure mode, against the clear alone, in one run. Google Benchmark is not built
 // for mingw here, so this times by itself: the median of nine runs of a fixed number of frames.
 //   DrawTetraGdi_bench.exe [frames per run]      (default 2000)
-#include "BenchViews.h"
-#include "DrawTetra.h"
+#include "FrameTable.h"
 #include "GdiCanvas.h"
-#include "MedianTime.h"
 
 #include <windows.h>
 
@@ -51,8 +49,6 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
   TSurface surface;
   TGdiCanvas canvas(surface.DC());
-  TBenchForm form;
-  TBenchControl box;
 
   canvas.Brush.Color = clBtnFace;
   const double clear = MedianMicroseconds(count, [&] {
@@ -61,16 +57,7 @@ int main(int argc, char** argv) {
     canvas.FillRect(TRect{0, 0, TBenchControl::kSide, TBenchControl::kSide});
   }, GdiFlush);
 
-  static const char* const kFigures[] = {"one tetrahedron", "both tetrahedra", "both with the diagonals",
-                                         "the diagonals alone"};
-  std::printf("| figure | frame | frame / clear |\n|---|---|---|\n");
-  for (int mode = 0; mode < 4; ++mode) {
-    TTetra tetra(&form, &box, &canvas, kSizeDivisor, 0, 0);
-    tetra.Timer()->SetEnabled(false);
-    for (int m = 0; m < mode; ++m) tetra.NextMode();
-    const double frame = MedianMicroseconds(count, [&] { tetra.DrawFrame(); }, GdiFlush);
-    std::printf("| %s | %.1f us | %.2f |\n", kFigures[mode], frame, frame / clear);
-  }
+  PrintFrameTable(canvas, count, clear, GdiFlush);
   std::printf("| the clear alone | %.1f us | |\n", clear);
   return 0;
 }

@@ -5,9 +5,7 @@
 //   node build-web/bin/DrawTetraWeb_bench.js [frames per run]      (default 2000)
 // Outside a page there are no fonts: each label's cell is a block of 7x13 pixels a character,
 // about what the page's 11-pixel face gives, so the label copies cost what they cost there.
-#include "BenchViews.h"
-#include "DrawTetra.h"
-#include "MedianTime.h"
+#include "FrameTable.h"
 #include "PixelCanvas.h"
 
 #include <algorithm>
@@ -27,8 +25,6 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
   TBitmapPixels picture = NewBitmapPixels(TBenchControl::kSide, TBenchControl::kSide);
   TPixelCanvas canvas(&picture, BlockText);
-  TBenchForm form;
-  TBenchControl box;
 
   // Two colours in turn: a clear in the colour the picture already has would refill only what
   // was drawn since.
@@ -40,17 +36,10 @@ int main(int argc, char** argv) {
     canvas.FillRect(TRect{0, 0, TBenchControl::kSide, TBenchControl::kSide});
   });
 
-  static const char* const kFigures[] = {"one tetrahedron", "both tetrahedra", "both with the diagonals",
-                                         "the diagonals alone"};
-  std::printf("| figure | frame | frame / clear |\n|---|---|---|\n");
-  for (int mode = 0; mode < 4; ++mode) {
-    TTetra tetra(&form, &box, &canvas, kSizeDivisor, 0, 0);
-    tetra.Timer()->SetEnabled(false);
-    for (int m = 0; m < mode; ++m) tetra.NextMode();
-    const double frame = MedianMicroseconds(count, [&] { tetra.DrawFrame(); });
-    std::printf("| %s | %.1f us | %.2f |\n", kFigures[mode], frame, frame / clear);
-  }
+  PrintFrameTable(canvas, count, clear);
   TNullCanvas nothing;
+  TBenchForm form;
+  TBenchControl box;
   TTetra geometry(&form, &box, &nothing, kSizeDivisor, 0, 0);
   geometry.Timer()->SetEnabled(false);
   geometry.NextMode();

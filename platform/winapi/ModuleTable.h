@@ -6,6 +6,14 @@
 #include "HandleTable.h"
 #include "WinTypes.h"
 
+#include <string>
+
+// The folder the running program was started from, as each system's stand-in finds it; the
+// folder ProgramFolder gives, read once.
+std::string ReadProgramFolder();
+// Whether the name is a bare file name, the only kind LoadLibraryA takes: not empty, no folder.
+bool BareFileName(const char* name);
+
 template <typename TLibrary>
 class TModuleTable {
 public:

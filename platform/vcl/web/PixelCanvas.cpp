@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -77,15 +78,8 @@ void TPixelCanvas::Changed(int64_t left, int64_t top, int64_t right, int64_t bot
   if (OnChange) OnChange();
 }
 
-void TPixelCanvas::MoveTo(int32_t x, int32_t y) {
-  FPenX = x;
-  FPenY = y;
-}
-
 void TPixelCanvas::LineTo(int32_t x, int32_t y) {
-  const int32_t x0 = FPenX, y0 = FPenY;
-  FPenX = x;
-  FPenY = y;
+  const int32_t x0 = std::exchange(FPenX, x), y0 = std::exchange(FPenY, y);
   if (!Ready()) return;
   Track();
   // Bresenham's walk from (x0, y0) up to, not including, (x, y); a wider line puts a square of

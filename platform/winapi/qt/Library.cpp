@@ -18,6 +18,8 @@ TModuleTable<void*>& Modules() {
   return table;
 }
 
+}  // namespace
+
 std::string ReadProgramFolder() {
   std::string path(4096, '\0');
   const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
@@ -27,17 +29,8 @@ std::string ReadProgramFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-}  // namespace
-
-const char* ProgramFolder() {
-  static const std::string folder = ReadProgramFolder();
-  return folder.c_str();
-}
-
 extern "C" HMODULE LoadLibraryA(const char* fileName) {
-  if (fileName == nullptr || *fileName == '\0' || std::strchr(fileName, '/') != nullptr ||
-      std::strchr(fileName, '\\') != nullptr)
-    return 0;
+  if (!BareFileName(fileName)) return 0;
   const std::string folder = ProgramFolder();
   if (folder.empty()) return 0;
   const std::string path = folder + "/" + fileName;

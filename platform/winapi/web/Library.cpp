@@ -33,6 +33,8 @@ EM_JS(int, PageFolder, (char* buffer, int size), {
   return lengthBytesUTF8(folder);
 });
 
+}  // namespace
+
 std::string ReadProgramFolder() {
   std::string folder(4096, '\0');
   const int length = PageFolder(folder.data(), static_cast<int>(folder.size()));
@@ -41,22 +43,13 @@ std::string ReadProgramFolder() {
   return folder;
 }
 
-}  // namespace
-
 bool RegisterBuiltInLibrary(const char* fileName, TExportLookup lookup) {
   BuiltIns()[fileName] = lookup;
   return true;
 }
 
-const char* ProgramFolder() {
-  static const std::string folder = ReadProgramFolder();
-  return folder.c_str();
-}
-
 extern "C" HMODULE LoadLibraryA(const char* fileName) {
-  if (fileName == nullptr || *fileName == '\0' || std::strchr(fileName, '/') != nullptr ||
-      std::strchr(fileName, '\\') != nullptr)
-    return 0;
+  if (!BareFileName(fileName)) return 0;
   const auto found = BuiltIns().find(fileName);
   return found == BuiltIns().end() ? 0 : Modules().Load(found->second);
 }
