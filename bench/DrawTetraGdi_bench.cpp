@@ -2,18 +2,14 @@
 // canvas in each figure mode, against the clear alone, in one run. Google Benchmark is not built
 // for mingw here, so this times by itself: the median of nine runs of a fixed number of frames.
 //   DrawTetraGdi_bench.exe [frames per run]      (default 2000)
-#include "BenchViews.h"
-#include "DrawTetra.h"
+#include "FrameTable.h"
 #include "GdiCanvas.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -47,46 +43,21 @@ private:
   void* FBits = nullptr;
 };
 
-// Microseconds a call of work takes: the median over nine runs of count calls.
-double MedianMicroseconds(int count, const std::function<void()>& work) {
-  std::vector<double> runs;
-  for (int run = 0; run < 9; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) work();
-    GdiFlush();
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    runs.push_back(took.count() / count);
-  }
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
   TSurface surface;
   TGdiCanvas canvas(surface.DC());
-  TBenchForm form;
-  TBenchControl box;
 
   canvas.Brush.Color = clBtnFace;
   const double clear = MedianMicroseconds(count, [&] {
     canvas.Brush.Color = clBtnFace;
     canvas.Brush.Style = bsSolid;
     canvas.FillRect(TRect{0, 0, TBenchControl::kSide, TBenchControl::kSide});
-  });
+  }, GdiFlush);
 
-  static const char* const kFigures[] = {"one tetrahedron", "both tetrahedra", "both with the diagonals",
-                                         "the diagonals alone"};
-  std::printf("| figure | frame | frame / clear |\n|---|---|---|\n");
-  for (int mode = 0; mode < 4; ++mode) {
-    TTetra tetra(&form, &box, &canvas, kSizeDivisor, 0, 0);
-    tetra.Timer()->SetEnabled(false);
-    for (int m = 0; m < mode; ++m) tetra.NextMode();
-    const double frame = MedianMicroseconds(count, [&] { tetra.DrawFrame(); });
-    std::printf("| %s | %.1f us | %.2f |\n", kFigures[mode], frame, frame / clear);
-  }
+  PrintFrameTable(canvas, count, clear, GdiFlush);
   std::printf("| the clear alone | %.1f us | |\n", clear);
   return 0;
 }

@@ -181,12 +181,17 @@ void TTetra::BuildVertices(TFrameData& frame, int32_t size) {
 void TTetra::RotateVertices(TFrameData& frame) {
   const long double rad = DegToRad(frame.Angle);
   const bool tilted = FTiltY != 0.0L || FTiltX != 0.0L;
+  // Every point turns by the same few angles: each sine and cosine is worked out once a frame.
+  const TTurn spun = Turn(rad);
+  const TTurn slow = Turn(rad / kSlowAxisDivisor);
+  const TTurn tiltY = tilted ? Turn(FTiltY) : TTurn{};
+  const TTurn tiltX = tilted ? Turn(FTiltX) : TTurn{};
   for (int32_t i = 1; i <= FLastVertex; ++i) {
     TPoint3D p = frame.Base[i];
-    p = RotateX(p, FSpinX ? rad : rad / kSlowAxisDivisor);
-    p = RotateY(p, FSpinY ? rad : rad / kSlowAxisDivisor);
-    p = RotateZ(p, FSpinZ ? rad : rad / kSlowAxisDivisor);
-    if (tilted) p = Tilt(p, FTiltY, FTiltX);
+    p = RotateX(p, FSpinX ? spun : slow);
+    p = RotateY(p, FSpinY ? spun : slow);
+    p = RotateZ(p, FSpinZ ? spun : slow);
+    if (tilted) p = Tilt(p, tiltY, tiltX);
     frame.Rotated[i] = p;
   }
 }

@@ -24,6 +24,8 @@ bool SameBits(long double a, long double b) {
 }
 
 using TRotation = TPoint3D (*)(const TPoint3D&, long double);
+using TTurnRotation = TPoint3D (*)(const TPoint3D&, const TTurn&);
+const TRotation kRotations[] = {RotateX, RotateY, RotateZ};
 
 struct TTurnCase {
   const char* Name;
@@ -53,7 +55,7 @@ TEST(Geometry, TheAxisComponentIsCopiedAndLengthKept) {
   EXPECT_TRUE(SameBits(RotateX(p, a).X, p.X));
   EXPECT_TRUE(SameBits(RotateY(p, a).Y, p.Y));
   EXPECT_TRUE(SameBits(RotateZ(p, a).Z, p.Z));
-  for (const TRotation turn : {RotateX, RotateY, RotateZ}) {
+  for (const TRotation turn : kRotations) {
     const TPoint3D q = turn(p, a);
     const long double before = p.X * p.X + p.Y * p.Y + p.Z * p.Z;
     const long double after = q.X * q.X + q.Y * q.Y + q.Z * q.Z;
@@ -65,9 +67,28 @@ TEST(Geometry, AZeroTurnKeepsEveryBit) {
   const TPoint3D points[] = {{100, 100, 100}, {-100, -100, 100}, {1.0L / 3.0L, -2.0L / 7.0L, 1e-300L},
                              {-90, 90, -90}};
   for (const TPoint3D& p : points) {
-    for (const TRotation turn : {RotateX, RotateY, RotateZ}) {
+    for (const TRotation turn : kRotations) {
       const TPoint3D q = turn(p, 0.0L);
       EXPECT_TRUE(SameBits(q.X, p.X) && SameBits(q.Y, p.Y) && SameBits(q.Z, p.Z));
+    }
+  }
+}
+
+// A frame works out each angle's sine and cosine once and turns every point by them: each point
+// must come out with every bit it has when turned by the angle itself.
+TEST(Geometry, ATurnWorkedOutOnceTurnsEveryPointAsItsAngleDoes) {
+  const TTurnRotation byTurn[] = {RotateX, RotateY, RotateZ};
+  const long double angles[] = {0.0L, 0.7L, -2.5L, kHalfPi, 359.0L * std::numbers::pi_v<long double> / 180.0L};
+  const TPoint3D points[] = {{100, 100, 100}, {-57, 12, 0}, {1.0L / 3.0L, -2.0L / 7.0L, 1e-300L}};
+  for (const long double a : angles) {
+    const TTurn turn = Turn(a);
+    for (const TPoint3D& p : points) {
+      for (int axis = 0; axis < 3; ++axis) {
+        const TPoint3D q = kRotations[axis](p, a), r = byTurn[axis](p, turn);
+        EXPECT_TRUE(SameBits(q.X, r.X) && SameBits(q.Y, r.Y) && SameBits(q.Z, r.Z)) << "axis " << axis << ", angle " << static_cast<double>(a);
+      }
+      const TPoint3D t = Tilt(p, a, -a / 3), u = Tilt(p, Turn(a), Turn(-a / 3));
+      EXPECT_TRUE(SameBits(t.X, u.X) && SameBits(t.Y, u.Y) && SameBits(t.Z, u.Z)) << "tilt, angle " << static_cast<double>(a);
     }
   }
 }

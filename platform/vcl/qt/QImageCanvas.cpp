@@ -1,5 +1,6 @@
 #include "QImageCanvas.h"
 
+#include "LineWalk.h"
 #include "QtColors.h"
 
 #include <algorithm>
@@ -117,10 +118,7 @@ void TQImageCanvas::LineTo(int32_t x, int32_t y) {
   const auto near = [](int32_t v) { return std::abs(static_cast<int64_t>(v)) < kDirectLineReach; };
   if (Direct() && near(x0) && near(y0) && near(x) && near(y)) {
     Flush();
-    // Bresenham's walk from (x0, y0) up to, not including, (x, y); a wider line puts a square of
-    // its width at every step, the step's pixel at its top left.
-    const int32_t dx = std::abs(x - x0), dy = -std::abs(y - y0);
-    const int32_t sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+    // A wider line puts a square of its width at every step, the step's pixel at its top left.
     const int32_t w = FImage->width(), h = FImage->height();
     const qsizetype stride = FImage->bytesPerLine() / 4;
     QRgb* bits = reinterpret_cast<QRgb*>(FImage->bits());
@@ -131,24 +129,14 @@ void TQImageCanvas::LineTo(int32_t x, int32_t y) {
     // knows a clear, the next one fills the whole image anyway.
     const bool remember = FFilledWith.has_value();
     bool drawn = false;
-    int32_t px = x0, py = y0, err = dx + dy;
-    while (px != x || py != y) {
-      for (int32_t row = std::max(py, 0); row < std::min(py + side, h); ++row)
-        for (int32_t col = std::max(px, 0); col < std::min(px + side, w); ++col) {
+    WalkLine(x0, y0, x, y, [&](int64_t px, int64_t py) {
+      for (int64_t row = std::max<int64_t>(py, 0); row < std::min<int64_t>(py + side, h); ++row)
+        for (int64_t col = std::max<int64_t>(px, 0); col < std::min<int64_t>(px + side, w); ++col) {
           bits[row * stride + col] = black;
           if (remember) FDrawnPixels.push_back(row * stride + col);
           drawn = true;
         }
-      const int32_t e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        px += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        py += sy;
-      }
-    }
+    });
     if (drawn) {
       const QRect box = QRect(QPoint(std::min(x0, x), std::min(y0, y)), QPoint(std::max(x0, x), std::max(y0, y)))
                             .adjusted(0, 0, side - 1, side - 1)

@@ -120,8 +120,6 @@ void TFormControl::TImpl::Event(TPageEvent event, int32_t a, int32_t b, int32_t 
   switch (event) {
     case TPageEvent::ButtonDown: ButtonDown(a == 0 ? mbLeft : a == 1 ? mbMiddle : mbRight, b, c); break;
     case TPageEvent::Click: Click(); break;
-    case TPageEvent::MouseEnter: MouseEnter(); break;
-    case TPageEvent::MouseLeave: MouseLeave(); break;
     case TPageEvent::Paint: Paint(); break;
     default: break;
   }

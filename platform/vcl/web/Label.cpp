@@ -21,16 +21,13 @@ void TLabel::TImpl::Update() {
   FBounds.Bottom = FBounds.Top + (size & 0xFFFF);
 }
 
-void TLabel::TImpl::Click() {
-  if (FLabel->OnClick) FLabel->OnClick(FLabel);
-}
-
-void TLabel::TImpl::MouseEnter() {
-  if (FLabel->OnMouseEnter) FLabel->OnMouseEnter(FLabel);
-}
-
-void TLabel::TImpl::MouseLeave() {
-  if (FLabel->OnMouseLeave) FLabel->OnMouseLeave(FLabel);
+// The page reports the label's clicks, and the mouse coming and going.
+void TLabel::TImpl::Event(TPageEvent event, int32_t, int32_t, int32_t) {
+  const TNotifyEvent* handler = event == TPageEvent::Click        ? &FLabel->OnClick
+                                : event == TPageEvent::MouseEnter ? &FLabel->OnMouseEnter
+                                : event == TPageEvent::MouseLeave ? &FLabel->OnMouseLeave
+                                                                  : nullptr;
+  if (handler != nullptr && *handler) (*handler)(FLabel);
 }
 
 TLabel::TLabel(TCustomForm* parent) : TFormControl(parent, std::make_unique<TImpl>(this, parent)) {}

@@ -88,9 +88,7 @@ public:
 
 protected:
   virtual void ButtonDown(TMouseButton, int32_t, int32_t) {}
-  virtual void Click() = 0;
-  virtual void MouseEnter() {}
-  virtual void MouseLeave() {}
+  virtual void Click() {}
   virtual void Paint() {}
 };
 
@@ -132,12 +130,9 @@ public:
   // The element shows the caption, face and hint, and the label takes the element's size.
   void Update();
 
-  TFontFace FFont;
+  void Event(TPageEvent event, int32_t a, int32_t b, int32_t c) override;
 
-protected:
-  void Click() override;
-  void MouseEnter() override;
-  void MouseLeave() override;
+  TFontFace FFont;
 
 private:
   TLabel* FLabel;

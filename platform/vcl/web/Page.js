@@ -117,11 +117,21 @@ mergeInto(LibraryManager.library, {
 
   WebPage_SetBounds__deps: ["$WebPage"],
   WebPage_SetBounds: function(id, left, top, width, height) {
-    var s = WebPage.elements[id].style;
+    var e = WebPage.elements[id];
+    var s = e.style;
     s.left = left + "px";
     s.top = top + "px";
     s.width = width + "px";
     s.height = height + "px";
+    // The keyboard goes through the links in the order they are read: row by row, left to right.
+    if (e.tagName === "A" && e.parentNode) {
+      var links = Array.prototype.slice.call(e.parentNode.querySelectorAll("a"));
+      links.sort(function(a, b) {
+        return (parseInt(a.style.top, 10) || 0) - (parseInt(b.style.top, 10) || 0) ||
+               (parseInt(a.style.left, 10) || 0) - (parseInt(b.style.left, 10) || 0);
+      });
+      links.forEach(function(link) { link.parentNode.append(link); });
+    }
   },
 
   // A label's text, face and address; gives its size, width in the high half.

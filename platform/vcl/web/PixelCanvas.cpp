@@ -1,9 +1,12 @@
 #include "PixelCanvas.h"
 
+#include "LineWalk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -77,50 +80,28 @@ void TPixelCanvas::Changed(int64_t left, int64_t top, int64_t right, int64_t bot
   if (OnChange) OnChange();
 }
 
-void TPixelCanvas::MoveTo(int32_t x, int32_t y) {
-  FPenX = x;
-  FPenY = y;
-}
-
 void TPixelCanvas::LineTo(int32_t x, int32_t y) {
-  const int32_t x0 = FPenX, y0 = FPenY;
-  FPenX = x;
-  FPenY = y;
+  const int32_t x0 = std::exchange(FPenX, x), y0 = std::exchange(FPenY, y);
   if (!Ready()) return;
   Track();
-  // Bresenham's walk from (x0, y0) up to, not including, (x, y); a wider line puts a square of
-  // its width at every step, the step's pixel at its top left. The end point is left to the next
-  // line, as lines join there.
-  const int64_t dx = std::llabs(int64_t{x} - x0), dy = -std::llabs(int64_t{y} - y0);
-  const int32_t sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+  // A wider line puts a square of its width at every step, the step's pixel at its top left.
   const int32_t w = FPicture->Width, h = FPicture->Height, side = FLineWidth;
   uint32_t* bits = FPicture->Bits.data();
   // Until the canvas knows a clear, the next one fills the whole picture anyway.
   const bool remember = FFilledWith.has_value();
   int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-  int64_t px = x0, py = y0, err = dx + dy;
-  while (px != x || py != y) {
+  WalkLine(x0, y0, x, y, [&](int64_t px, int64_t py) {
     // Steps wholly off the picture cost no pixel work.
-    if (px + side > 0 && py + side > 0 && px < w && py < h) {
-      for (int64_t row = std::max<int64_t>(py, 0); row < std::min<int64_t>(py + side, h); ++row)
-        for (int64_t col = std::max<int64_t>(px, 0); col < std::min<int64_t>(px + side, w); ++col) {
-          const size_t at = static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col);
-          bits[at] = 0xFF000000u;
-          if (remember) FDrawnPixels.push_back(at);
-        }
-      minX = std::min(minX, px), minY = std::min(minY, py);
-      maxX = std::max(maxX, px), maxY = std::max(maxY, py);
-    }
-    const int64_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      px += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      py += sy;
-    }
-  }
+    if (px + side <= 0 || py + side <= 0 || px >= w || py >= h) return;
+    for (int64_t row = std::max<int64_t>(py, 0); row < std::min<int64_t>(py + side, h); ++row)
+      for (int64_t col = std::max<int64_t>(px, 0); col < std::min<int64_t>(px + side, w); ++col) {
+        const size_t at = static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col);
+        bits[at] = 0xFF000000u;
+        if (remember) FDrawnPixels.push_back(at);
+      }
+    minX = std::min(minX, px), minY = std::min(minY, py);
+    maxX = std::max(maxX, px), maxY = std::max(maxY, py);
+  });
   if (minX <= maxX) Changed(minX, minY, maxX + side, maxY + side, remember);
 }
 

@@ -30,7 +30,7 @@ class TPixelCanvas : public TCanvas {
 public:
   TPixelCanvas(TBitmapPixels* picture, TTextRenderer renderText);
 
-  void MoveTo(int32_t x, int32_t y) override;
+  void MoveTo(int32_t x, int32_t y) override { FPenX = x, FPenY = y; }
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, std::string_view text) override;
   void FillRect(const TRect& rect) override;

@@ -4,7 +4,7 @@
 #include "BuiltInLibrary.h"
 
 #include "Diagnostics.h"
-#include "HandleTable.h"
+#include "ModuleTable.h"
 
 #include <emscripten.h>
 
@@ -14,13 +14,8 @@
 
 namespace {
 
-struct TModule {
-  TExportLookup Lookup = nullptr;
-  int32_t Loads = 0;
-};
-
-THandleTable<TModule>& Modules() {
-  static THandleTable<TModule> table(0x10000000u);
+TModuleTable<TExportLookup>& Modules() {
+  static TModuleTable<TExportLookup> table;
   return table;
 }
 
@@ -38,6 +33,8 @@ EM_JS(int, PageFolder, (char* buffer, int size), {
   return lengthBytesUTF8(folder);
 });
 
+}  // namespace
+
 std::string ReadProgramFolder() {
   std::string folder(4096, '\0');
   const int length = PageFolder(folder.data(), static_cast<int>(folder.size()));
@@ -46,56 +43,26 @@ std::string ReadProgramFolder() {
   return folder;
 }
 
-}  // namespace
-
 bool RegisterBuiltInLibrary(const char* fileName, TExportLookup lookup) {
   BuiltIns()[fileName] = lookup;
   return true;
 }
 
-const char* ProgramFolder() {
-  static const std::string folder = ReadProgramFolder();
-  return folder.c_str();
-}
-
 extern "C" HMODULE LoadLibraryA(const char* fileName) {
-  if (fileName == nullptr || *fileName == '\0' || std::strchr(fileName, '/') != nullptr ||
-      std::strchr(fileName, '\\') != nullptr)
-    return 0;
+  if (!BareFileName(fileName)) return 0;
   const auto found = BuiltIns().find(fileName);
-  if (found == BuiltIns().end()) return 0;
-  auto& modules = Modules();
-  {
-    std::lock_guard lock(modules.Mutex());
-    for (auto& [handle, module] : modules.Items()) {
-      if (module.Lookup == found->second) {
-        ++module.Loads;
-        return handle;
-      }
-    }
-  }
-  return modules.Add(TModule{found->second, 1});
+  return found == BuiltIns().end() ? 0 : Modules().Load(found->second);
 }
 
 extern "C" FARPROC GetProcAddress(HMODULE module, const char* procName) {
   if (procName == nullptr) return nullptr;
-  const TExportLookup lookup = Modules().With(module, TExportLookup{}, [](TModule& m) { return m.Lookup; });
+  const TExportLookup lookup = Modules().Find(module, nullptr);
   return lookup == nullptr ? nullptr : lookup(procName);
 }
 
 extern "C" BOOL FreeLibrary(HMODULE module) {
-  auto& modules = Modules();
-  std::lock_guard lock(modules.Mutex());
-  auto it = modules.Items().find(module);
-  if (it == modules.Items().end()) return FALSE;
-  if (--it->second.Loads == 0) modules.Items().erase(it);
-  return TRUE;
+  TExportLookup lookup = nullptr;
+  return Modules().Free(module, lookup) ? TRUE : FALSE;
 }
 
-int32_t LoadedModules() {
-  auto& modules = Modules();
-  std::lock_guard lock(modules.Mutex());
-  int32_t loads = 0;
-  for (auto& [handle, module] : modules.Items()) loads += module.Loads;
-  return loads;
-}
+int32_t LoadedModules() { return Modules().Loads(); }
