@@ -119,8 +119,8 @@ function decodeGif(file) {
   const out = execFileSync('/usr/bin/python3', [path.join(repository, 'tests', 'web', 'gif_rgb.py'), file],
     { maxBuffer: 64 << 20 });
   const newline = out.indexOf(10);
-  const [width, height, frames] = out.subarray(0, newline).toString().split(' ').map(Number);
-  return { width, height, frames, rgb: out.subarray(newline + 1) };
+  const [width, height] = out.subarray(0, newline).toString().split(' ').map(Number);
+  return { width, height, rgb: out.subarray(newline + 1) };
 }
 
 // ---- the tests ------------------------------------------------------------------------------
