@@ -15,7 +15,7 @@ TLabel::TImpl& Element(const TLabel* label) { return *static_cast<TLabel::TImpl*
 void TLabel::TImpl::Update() {
   const int32_t pixels = FFont.Height < 0 ? -FFont.Height : FFont.Height;
   const std::string address = PageAddress(FLabel->Hint());
-  const int32_t size = WebPage_SetLabel(Id(), FLabel->Caption().c_str(), address.c_str(), address.empty() ? FLabel->Hint().c_str() : address.c_str(),
+  const int32_t size = WebPage_SetLabel(Id(), FLabel->Caption().c_str(), address.c_str(), FLabel->Hint().c_str(),
                                         ColorToRGB(FLabel->FontColor()), pixels, FFont.Underline ? 1 : 0);
   FBounds.Right = FBounds.Left + (size >> 16);
   FBounds.Bottom = FBounds.Top + (size & 0xFFFF);

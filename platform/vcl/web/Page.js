@@ -134,14 +134,16 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // A label's text, face and address; gives its size, width in the high half.
+  // A label's text, face, address (a link where there is one) and hint; gives its size, width in
+  // the high half.
   WebPage_SetLabel__deps: ["$WebPage"],
   WebPage_SetLabel: function(id, caption, href, title, color, fontPx, underline) {
     var e = WebPage.elements[id];
     e.textContent = UTF8ToString(caption);
     var address = UTF8ToString(href);
     if (address) e.href = address; else e.removeAttribute("href");
-    e.title = UTF8ToString(title);
+    // A link's tooltip is its whole address, as the page resolves it.
+    e.title = address ? e.href : UTF8ToString(title);
     e.style.color = WebPage.rgb(color);
     e.style.font = fontPx + "px 'DejaVu Sans', 'MS Shell Dlg 2', Arial, sans-serif";
     e.style.lineHeight = "normal";
