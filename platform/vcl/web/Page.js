@@ -34,7 +34,10 @@ mergeInto(LibraryManager.library, {
     // message box is open. Keys that type nothing (Tab, Enter, the arrows) keep their use in the
     // page: moving between the links and following them.
     document.addEventListener("keydown", function(e) {
-      if (e.key.length !== 1 || e.ctrlKey || e.metaKey || e.altKey || e.isComposing) return;
+      if (e.key.length !== 1 || e.isComposing) return;
+      // Shortcuts are the browser's; a character typed with AltGr (which some systems report as
+      // Ctrl and Alt) is a character.
+      if ((e.ctrlKey || e.metaKey || e.altKey) && !e.getModifierState("AltGraph")) return;
       var box = document.getElementById("message");
       if (box && box.open) return;
       var code = e.key.charCodeAt(0);
