@@ -18,8 +18,9 @@ struct TRoundCase {
 };
 
 // The geometry is written for the 80-bit extended type: its results, rounded to pixels, are those of
-// that type. A wider long double (the page's: IEEE binary128, 113 bits, in software) rounds
-// differently now and then, so this fails there.
+// that type. A wider long double (the page's: IEEE binary128, 113 bits, in software) differs in
+// the last places, enough for the spin angle to reach its wrap at 1080 degrees a tick sooner
+// (bench/web_trace.sh), so this fails there.
 TEST(RtlMath, LongDoubleIsTheEightyBitExtendedType) {
   EXPECT_EQ(LDBL_MANT_DIG, 64);
   EXPECT_EQ(std::numeric_limits<long double>::digits, 64);
