@@ -39,7 +39,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr long double kPi = std::numbers::pi_v<long double>;
+// Pi to the last bit of any long double. Not <numbers>' pi_v<long double>: the page's library
+// (libc++ 13) makes it from a double's pi, wrong after 53 bits where long double has 113.
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
 class DrawTetraTest : public ::testing::Test {
 protected:
@@ -208,6 +210,7 @@ TEST_F(DrawTetraTest, AFrameDuringAChangeIsSkippedWhole) {
   EXPECT_EQ(P().Angle(), angle);
 
   // The tick around it still runs all its other steps.
+  if (!MessagesHandledWithinCalls()) GTEST_SKIP() << "messages wait here until the call returns";
   bool handled = false;
   PostToMessageLoop([&] { handled = true; });
   Tetra->TimerTick(Tetra->Timer());
@@ -731,6 +734,7 @@ TEST_F(DrawTetraTest, PauseBetweenTicksTogglesTheTimer) {
 }
 
 TEST_F(DrawTetraTest, PauseHandledInsideATickHolds) {
+  if (!MessagesHandledWithinCalls()) GTEST_SKIP() << "messages wait here until the call returns";
   // Spaces typed while a frame is drawn wait in the queue and are handled by the tick's pump.
   const struct {
     int Spaces;
@@ -750,6 +754,7 @@ TEST_F(DrawTetraTest, PauseHandledInsideATickHolds) {
 }
 
 TEST_F(DrawTetraTest, PauseDuringARealFrameStopsTheAnimation) {
+  if (!MessagesHandledWithinCalls()) GTEST_SKIP() << "messages wait here until the call returns";
   // The real timer and message loop: a space arrives while the first frame is being drawn.
   class TTypingCanvas : public TRecordingCanvas {
   public:

@@ -1,12 +1,12 @@
 // an_wtgifstreamdib, in the GIF library loaded as the program loads it: the GIFs it writes for
-// scripted frames read back by an independent decoder (giflib on Linux, our own reader on Windows;
-// on Linux also Qt's reader where a viewer's view matters) and compared with what the frames held;
-// its refusals, and the bounds of the caller's buffer.
+// scripted frames read back by an independent decoder (giflib on Linux, our own reader on Windows
+// and in the page; on Linux also Qt's reader where a viewer's view matters) and compared with what
+// the frames held; its refusals, and the bounds of the caller's buffer.
 #include "DibBlocks.h"
 #include "GifLibraryCalls.h"
 #include "GifReadBack.h"
 #include "hrefgf32.h"
-#ifndef _WIN32
+#ifdef LINUX_GIF_READERS
 #include "QtGifDecode.h"
 #endif
 
@@ -132,7 +132,7 @@ TEST_P(GifLayouts, EveryDepthAndRowOrderDecodesTheSame) {
   EXPECT_EQ(gif.Frames[0].Interlaced, c.Interlace);
   EXPECT_EQ(gif.ColorResolution, c.Bits);
   EXPECT_EQ(gif.Frames[0].Rgb, ColoursOf(pixels, table));
-#ifndef _WIN32
+#ifdef LINUX_GIF_READERS
   // Qt's reader, which undoes the interlace on its own, sees the same picture.
   const TQtGif qt = DecodeWithQt(e.Bytes.data(), e.Bytes.size());
   ASSERT_TRUE(qt.Ok);
@@ -247,7 +247,7 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
                                                               {2, kGifRequestFrame},
                                                               {2, 100}}));
 
-#ifndef _WIN32
+#ifdef LINUX_GIF_READERS
   // Qt's reader shows three frames with the same delays, looping for ever; the second frame's
   // transparent pixels let the first show through.
   const TQtGif qt = DecodeWithQt(e.Bytes.data(), e.Bytes.size());
@@ -268,16 +268,11 @@ TEST_F(GifStream, ManyFramesMakeALoopingAnimation) {
   const auto [thrice, looped] = EncodeAndDecode(FScript, args);
   ASSERT_TRUE(looped.Ok) << looped.Error;
   EXPECT_EQ(looped.LoopCount, 3);
-#ifndef _WIN32
+#ifdef LINUX_GIF_READERS
   EXPECT_EQ(DecodeWithQt(thrice.Bytes.data(), thrice.Bytes.size()).LoopCount, 3);
 #endif
 }
 
-#ifndef _WIN32
-// The reader the Windows build reads these GIFs with, held against giflib on one of the library's
-// GIFs that has every block it writes: comments, a loop block, a sorted screen table, a frame with
-// its own table, transparency, interlace and waiting; and on the same bytes followed by more, or
-// cut short, where the two must still agree.
 // A caller that announced more frames than it has ends the animation at the first frame it does not
 // have: the GIF is the one of the frames it had, with the loop block of an animation, and the last
 // progress report says 100.
@@ -308,6 +303,11 @@ TEST_F(GifStream, TheCallbackMayEndTheAnimationSooner) {
   }
 }
 
+#ifdef LINUX_GIF_READERS
+// The reader the Windows build and the page's read these GIFs with, held against giflib on one of
+// the library's GIFs that has every block it writes: comments, a loop block, a sorted screen
+// table, a frame with its own table, transparency, interlace and waiting; and on the same bytes
+// followed by more, or cut short, where the two must still agree.
 TEST_F(GifStream, OwnReaderReadsWhatGiflibReads) {
   const std::vector<uint32_t> other = {0x000000, 0x123456, 0xABCDEF, 0x777777};
   TFrameAnswer& first = AddFrame(40, 30, 8, kFive, Pattern(40, 30, 5));

@@ -4,7 +4,7 @@
 #include "GifLibraryCalls.h"
 #include "hrefgf32.h"
 #ifndef _WIN32
-#include "Diagnostics.h"  // the Linux stand-ins' counts of live objects; Windows has none to ask
+#include "Diagnostics.h"  // our stand-ins' counts of live objects (Linux, the page); Windows has none to ask
 #endif
 
 #include <gtest/gtest.h>

@@ -17,8 +17,16 @@ struct TRoundCase {
   int64_t Trunc;
 };
 
+// The geometry is written for the 80-bit extended type: its results, rounded to pixels, are those of
+// that type. A wider long double (the page's: IEEE binary128, 113 bits, in software) differs in
+// the last places, enough for the spin angle to reach its wrap at 1080 degrees a tick sooner
+// (bench/web_trace.sh), so this fails there.
+TEST(RtlMath, LongDoubleIsTheEightyBitExtendedType) {
+  EXPECT_EQ(LDBL_MANT_DIG, 64);
+  EXPECT_EQ(std::numeric_limits<long double>::digits, 64);
+}
+
 TEST(RtlMath, RoundHalvesToEvenAndTruncTowardZero) {
-  static_assert(LDBL_MANT_DIG == 64, "the geometry needs the 80-bit extended type");
   const TRoundCase cases[] = {
       {0.0L, 0, 0},          {-0.0L, 0, 0},         {0.5L, 0, 0},
       {1.5L, 2, 1},          {2.5L, 2, 2},          {3.5L, 4, 3},

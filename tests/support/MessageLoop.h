@@ -10,3 +10,7 @@ void ProcessMessagesFor(int ms);
 bool ProcessMessagesUntil(const std::function<bool()>& done, int ms);
 // Runs call from the message loop, after what is already waiting there.
 void PostToMessageLoop(std::function<void()> call);
+// False where the loop runs only between the program's calls (the page, whose loop is the
+// browser's or node's): nothing handed to it runs while a test waits or a tick handles its
+// messages, so the tests that need that are skipped there.
+bool MessagesHandledWithinCalls();

@@ -10,3 +10,5 @@ bool ProcessMessagesUntil(const std::function<bool()>& done, int ms) { return QT
 void PostToMessageLoop(std::function<void()> call) {
   QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
 }
+
+bool MessagesHandledWithinCalls() { return true; }

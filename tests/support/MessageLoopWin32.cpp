@@ -53,3 +53,5 @@ void PostToMessageLoop(std::function<void()> call) {
   auto* held = new std::function<void()>(std::move(call));
   if (!PostMessageA(CallWindow(), kRunCall, 0, reinterpret_cast<LPARAM>(held))) delete held;
 }
+
+bool MessagesHandledWithinCalls() { return true; }

@@ -3,6 +3,7 @@
 // and library. The same
 // arguments give the same bytes: the engine's random source starts from the same state each run.
 #include "FigureImage.h"
+#include "FigureTicks.h"
 #include "GifRecorder.h"
 #include "RecordOptions.h"
 
@@ -135,18 +136,13 @@ bool WritePpm(const QImage& picture, const std::string& fileName) {
 // moreRoom says whether the GIF failed only for want of room.
 std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgressBar& bar, bool& moreRoom) {
   TFigureImage figure(options.Width, options.Height);
-  TTetra& engine = figure.Engine();
-  engine.Timer()->SetEnabled(true);  // running, as the program starts; it never ticks by itself here
+  TFigureTicks ticks(figure.Figure(), options.Keys);
 
   std::unique_ptr<FILE, int (*)(FILE*)> trace(nullptr, std::fclose);
   if (!options.TraceFile.empty()) {
     trace.reset(std::fopen(options.TraceFile.c_str(), "w"));
     if (!trace) return "cannot write '" + options.TraceFile + "': " + std::strerror(errno);
   }
-  std::string points;
-  figure.OnLabel = [&points](int32_t x, int32_t y) {
-    points += ' ' + std::to_string(x) + ',' + std::to_string(y);
-  };
 
   // The frames are encoded on a thread of their own while the next are rendered; the bar follows
   // the encoding, the only thread that shows it until the recorder is done.
@@ -159,14 +155,7 @@ std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgres
   try {
     // An encoding that ended before its frames came has failed: no use rendering the rest.
     for (int32_t n = 0; n < options.Frames && failure.empty() && !recorder.EncodingEnded(); ++n) {
-      if (const auto keys = options.Keys.find(n); keys != options.Keys.end())
-        for (const char c : keys->second) engine.KeyCommand(c);
-      // A paused animation shows the same picture on every tick; paused from the start, the
-      // picture stays as the window first shows it, with nothing drawn yet.
-      if (engine.Timer()->Enabled()) {
-        points.clear();
-        figure.DrawFrame();
-      }
+      ticks.Tick(n);  // a paused animation shows the same picture on every tick
       const QImage& picture = figure.Picture();
       recorder.AddPicture(picture);
       heap.Follow();
@@ -176,7 +165,7 @@ std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgres
         if (!WritePpm(picture, options.DumpFolder + name))
           failure = "cannot write '" + options.DumpFolder + name + "': " + std::strerror(errno);
       }
-      if (trace) std::fprintf(trace.get(), "%d %#.21Lg%s\n", n, engine.Angle(), points.c_str());
+      if (trace) std::fprintf(trace.get(), "%s\n", ticks.TraceLine(n).c_str());
     }
     if (failure.empty() && trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()) != 0))
       failure = "cannot write '" + options.TraceFile + "'";
