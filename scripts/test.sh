@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds from scratch and runs every test.
 #   ./scripts/test.sh             the plain build, in build/, then the Windows builds (build-win64/,
-#                                 build-win32/) with their tests under Wine
+#                                 build-win32/) with their tests under Wine, then the web page
+#                                 (build-web/) with its tests under node and in headless Chromium
 #   ./scripts/test.sh --sanitize  everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #                                 in build-sanitize/, and the whole suite run under them
 #   ./scripts/test.sh --fuzz      the libFuzzer harnesses of tests/fuzz built with clang in build-fuzz/,
@@ -57,15 +58,18 @@ if [ "$FUZZ" -eq 1 ]; then
     exit 1
   fi
 elif [ "$SANITIZE" -eq 0 ]; then
-  rm -rf build build-win64 build-win32
+  rm -rf build build-win64 build-win32 build-web
   ./scripts/build.sh
-  # A failing Linux test does not keep the Windows tests from running: both are reported, and the
-  # run fails at the end.
+  # A failing Linux test does not keep the Windows or web tests from running: all are reported,
+  # and the run fails at the end.
   failed=()
   ctest --test-dir build --output-on-failure || failed+=("Linux")
   # The same code base cross-built for Windows, its tests under Wine.
   ./scripts/build-windows.sh
   ./scripts/test-windows.sh || failed+=("Windows")
+  # The same code base as a web page.
+  ./scripts/build-web.sh
+  ./scripts/test-web.sh || failed+=("Web")
   if [ ${#failed[@]} -ne 0 ]; then
     echo "Failing tests in: ${failed[*]}" >&2
     exit 1
