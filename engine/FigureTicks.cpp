@@ -1,11 +1,15 @@
 #include "FigureTicks.h"
 
 #include "ExtendedText.h"
+#include "Random.h"
 
 #include <utility>
 
 TFigureTicks::TFigureTicks(TFigure& figure, std::map<int32_t, std::string> keys)
     : FFigure(figure), FKeys(std::move(keys)) {
+  // Every run starts from the random generator's start, as the program does: a recording made
+  // again in the same process (with more room for its GIF) gives the same frames.
+  RandomRestart();
   FFigure.Engine().Timer()->SetEnabled(true);  // running; it never ticks by itself here
   FFigure.OnLabel = [this](int32_t x, int32_t y) { FPoints += ' ' + std::to_string(x) + ',' + std::to_string(y); };
 }

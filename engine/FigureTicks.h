@@ -11,8 +11,8 @@
 
 class TFigureTicks {
 public:
-  // Starts the figure's animation, as the program starts. keys: characters typed before the tick
-  // of the given number (0 is before the first).
+  // Starts the figure's animation, as the program starts, the random generator from its start
+  // state. keys: characters typed before the tick of the given number (0 is before the first).
   TFigureTicks(TFigure& figure, std::map<int32_t, std::string> keys);
   TFigureTicks(const TFigureTicks&) = delete;
   TFigureTicks& operator=(const TFigureTicks&) = delete;

@@ -14,9 +14,8 @@
 
 namespace {
 
-// The trace lines of the given ticks, from the generator's start.
+// The trace lines of the given ticks.
 std::vector<std::string> Trace(int32_t ticks, std::map<int32_t, std::string> keys) {
-  RandomRestart();
   TNullCanvas canvas;
   TFigure figure(canvas, 403, 403);
   TFigureTicks run(figure, std::move(keys));
@@ -67,8 +66,11 @@ TEST(FigureTicks, APauseKeepsTheAngleAndThePointsUntilTheResume) {
   EXPECT_EQ(never, (std::vector<std::string>{"0 0.00000000000000000000", "1 0.00000000000000000000"}));
 }
 
+// Every run starts from the random generator's start, whatever drew numbers before it: the
+// recorder records again, in the same process, a GIF that did not fit its room.
 TEST(FigureTicks, TheSameStartGivesTheSameTrace) {
   const std::vector<std::string> first = Trace(40, {{0, "m"}, {10, "rrx"}});
+  for (int i = 0; i < 7; ++i) Random(2);  // an odd number of draws, as a run of odd length leaves
   EXPECT_EQ(Trace(40, {{0, "m"}, {10, "rrx"}}), first);
   // The jitter of the random start shows: not every step is the same.
   EXPECT_NE(Trace(40, {{0, "m"}}), first);
