@@ -297,6 +297,36 @@ describe('the web page', () => {
         await resumeWith(page, pressSpace, still);
       });
 
+      if (dpr === 1) {
+        it('says on the page why a snapshot the browser refuses failed, and loses nothing', async () => {
+          const shown = await pauseWith(page, pressSpace);
+          // The browser refuses the file: making it throws.
+          await page.evaluate(() => {
+            window.whirlixBlob = window.Blob;
+            window.Blob = function () { throw new Error('no room for the file'); };
+          });
+          let downloads = 0;
+          const counted = () => { downloads += 1; };
+          page.on('download', counted);
+          try {
+            await page.keyboard.type('*');
+            await page.waitForFunction(() => document.getElementById('message').open);
+            const text = await page.evaluate(() => document.getElementById('message-text').textContent);
+            assert.match(text, /^The GIF snapshot failed: .*The browser did not take the download: no room for the file/s);
+            assert.match(text, /"test\.gif" was not changed\.$/);
+            await page.keyboard.press('Escape');
+            assert.equal(await page.evaluate(() => document.getElementById('message').open), false);
+          } finally {
+            page.off('download', counted);
+            await page.evaluate(() => { window.Blob = window.whirlixBlob; });
+          }
+          assert.equal(downloads, 0, 'a download was offered all the same');
+          const still = await readPicture(page);
+          assert.equal(rgbDifference(shown, still.rgba), null, 'the failed snapshot changed the picture shown');
+          await resumeWith(page, pressSpace, still);
+        });
+      }
+
       it('carries the window\'s five links at its foot, with their addresses', async () => {
         const links = await page.evaluate(() => {
           const form = document.getElementById('form').getBoundingClientRect();
