@@ -362,20 +362,48 @@ describe('the web page', () => {
         assert.deepEqual(faults, []);
       });
 
-      it('reaches every link with Tab', async () => {
+      it('goes with Tab from the drawing through the links in the order they are read', async () => {
+        // Where Tab starts depends on what had the focus before: the round is read from the drawing on.
         await page.evaluate(() => document.activeElement?.blur());
-        const reached = new Set();
-        for (let i = 0; i < 20 && reached.size < 5; i++) {
+        const reached = [];
+        for (let i = 0; i < 14; i++) {
           await page.keyboard.press('Tab');
-          const focused = await page.evaluate(() => {
+          reached.push(await page.evaluate(() => {
             const e = document.activeElement;
-            return e?.matches('#form a') ? e.textContent : null;
-          });
-          if (focused) reached.add(focused);
+            return e?.id === 'picture' ? 'the drawing' : e?.matches('#form a') ? e.textContent : String(e?.tagName);
+          }));
         }
         await page.evaluate(() => document.activeElement?.blur());
-        assert.deepEqual([...reached].sort(), ['Color-Mix Lab', 'HSV-Lab', 'Spectrum', 'Unisphor', 'Whirlix']);
+        const from = reached.indexOf('the drawing');
+        assert.notEqual(from, -1, `Tab never reached the drawing: ${reached.join(', ')}`);
+        assert.deepEqual(reached.slice(from, from + 6),
+          ['the drawing', 'HSV-Lab', 'Color-Mix Lab', 'Spectrum', 'Unisphor', 'Whirlix']);
       });
+
+      if (dpr === 1) {
+        it('follows a change of the device pixel ratio while it runs (a zoom, another screen)', async () => {
+          const session = await context.newCDPSession(page);
+          const sizeAt = async (ratio) => {
+            await session.send('Emulation.setDeviceMetricsOverride',
+              { width: 1024, height: 768, deviceScaleFactor: ratio, mobile: false });
+            await waitForFrames(page, (await framesDrawn(page)) + 2);
+            return page.evaluate(() => {
+              const c = document.getElementById('picture');
+              const box = c.getBoundingClientRect();
+              return [c.width, c.height, box.width, box.height];
+            });
+          };
+          try {
+            // The backing store follows the ratio (403 x 1.5 = 604.5 rounds up); the CSS size stays.
+            assert.deepEqual(await sizeAt(2), [806, 806, kClientSize, kClientSize]);
+            assert.deepEqual(await sizeAt(1.5), [605, 605, kClientSize, kClientSize]);
+            assert.deepEqual(await sizeAt(1), [kClientSize, kClientSize, kClientSize, kClientSize]);
+          } finally {
+            await session.send('Emulation.clearDeviceMetricsOverride');
+            await session.detach();
+          }
+        });
+      }
 
       it('reported no error through all of this', () => {
         assert.deepEqual(errors, []);

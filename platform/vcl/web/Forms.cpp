@@ -64,8 +64,8 @@ TCustomForm::~TCustomForm() {
 
 void TCustomForm::SetCaption(const std::string& caption) { WebPage_SetCaption(caption.c_str()); }
 
-// The form's own text is its labels'; each carries its face.
-void TCustomForm::SetFormFont(const TFontFace& font) { FImpl->FFont = font; }
+// The page's form draws no text of its own: its text is its labels', each in its own face.
+void TCustomForm::SetFormFont(const TFontFace&) {}
 
 void TCustomForm::SetClientSize(int32_t width, int32_t height) {
   if (width == FImpl->FWidth && height == FImpl->FHeight) return;
@@ -74,7 +74,7 @@ void TCustomForm::SetClientSize(int32_t width, int32_t height) {
   WebPage_SetSize(FImpl->Id(), width, height);
   // Controls that fill the client area follow it before the window's handler runs.
   for (TFormControl* control : FControls)
-    if (auto* image = dynamic_cast<TImage*>(control); image != nullptr && dynamic_cast<TImage::TImpl*>(image->Impl())->FAlign == alClient)
+    if (auto* image = dynamic_cast<TImage*>(control); image != nullptr && static_cast<TImage::TImpl*>(image->Impl())->FAlign == alClient)
       image->SetBounds(0, 0, width, height);
   if (OnResize) Guarded([this] { OnResize(this); });
 }

@@ -66,25 +66,13 @@ void TImage::TImpl::PictureChanged() {
 // Another colour is left transparent, so the window's background shows in its place.
 void TImage::TImpl::Paint() {
   FPaintAsked = false;
-  if (FCanvas) {
-    const TRect changed = FCanvas->TakeChanged();
-    if (changed.Right > changed.Left && changed.Bottom > changed.Top) {
-      FWaiting = FWaiting.Right > FWaiting.Left
-                     ? TRect{std::min(FWaiting.Left, changed.Left), std::min(FWaiting.Top, changed.Top),
-                             std::max(FWaiting.Right, changed.Right), std::max(FWaiting.Bottom, changed.Bottom)}
-                     : changed;
-    }
-  }
+  if (FCanvas) FWaiting = United(FWaiting, FCanvas->TakeChanged());
   const TRect area{std::max(FWaiting.Left, 0), std::max(FWaiting.Top, 0), std::min(FWaiting.Right, FPicture.Width),
                    std::min(FWaiting.Bottom, FPicture.Height)};
   FWaiting = {};
-  if (area.Right <= area.Left || area.Bottom <= area.Top) return;
+  if (IsEmpty(area)) return;
   const uint32_t key = BitmapPixelsRow(FPicture, FPicture.Height - 1)[0] & 0xFFFFFFu;
-  const TColor background = ColorToRGB(FForm->Color());
-  const uint32_t backgroundPixel =
-      (static_cast<uint32_t>(GetRValue(background)) << 16) | (static_cast<uint32_t>(GetGValue(background)) << 8) |
-      static_cast<uint32_t>(GetBValue(background));
-  const bool keyed = key != backgroundPixel;
+  const bool keyed = key != (PixelOf(FForm->Color()) & 0xFFFFFFu);
   const int32_t width = area.Right - area.Left, height = area.Bottom - area.Top;
   FOutgoing.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   uint32_t* out = FOutgoing.data();

@@ -70,7 +70,6 @@ public:
 
   int32_t FWidth = 0;
   int32_t FHeight = 0;
-  TFontFace FFont;
 
 private:
   TCustomForm* FForm;

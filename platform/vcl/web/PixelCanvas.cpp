@@ -15,7 +15,7 @@ constexpr size_t kMaxCells = 512;
 // Pixels of lines remembered for the next clear; beyond this it fills the whole picture.
 constexpr size_t kMaxRemembered = size_t{1} << 20;
 
-bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+}  // namespace
 
 TRect United(const TRect& a, const TRect& b) {
   if (IsEmpty(a)) return b;
@@ -23,14 +23,11 @@ TRect United(const TRect& a, const TRect& b) {
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
 }
 
-// A colour as the picture holds it: 0xFFRRGGBB.
 uint32_t PixelOf(TColor color) {
   const TColor rgb = ColorToRGB(color);
   return 0xFF000000u | (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) |
          static_cast<uint32_t>(GetBValue(rgb));
 }
-
-}  // namespace
 
 TPixelCanvas::TPixelCanvas(TBitmapPixels* picture, TTextRenderer renderText)
     : FPicture(picture), FRenderText(std::move(renderText)) {}

@@ -26,6 +26,13 @@ struct TTextMask {
 // Renders text at a pixel size; an empty mask where no text can be rendered.
 using TTextRenderer = std::function<TTextMask(std::string_view text, int32_t pixelSize)>;
 
+// A colour as the picture holds it: 0xFFRRGGBB (system colours resolved).
+uint32_t PixelOf(TColor color);
+// Whether a rectangle (right and bottom excluded) covers no pixel.
+inline bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+// The box around both; an empty one adds nothing.
+TRect United(const TRect& a, const TRect& b);
+
 class TPixelCanvas : public TCanvas {
 public:
   TPixelCanvas(TBitmapPixels* picture, TTextRenderer renderText);
