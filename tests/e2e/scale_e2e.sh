@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The real program on virtual X displays scaled by 1.5 and 2: the window's client area is its 403
-# pixels times the scale, the figure is drawn there at the screen's pixels (not scaled up), and
-# "*" saves the picture the screen shows, at those pixels.
+# The real program on virtual X displays scaled by 1, 1.5 and 2: the window's client area is its
+# 403 pixels times the scale, the figure is drawn there at the screen's pixels (not scaled up), and
+# "*" saves the picture the screen shows, at those pixels. The frames go to the screen straight
+# through the window's buffer, which the X server reads from shared memory; once more at scale 1
+# with Qt told not to share it, so that every frame is sent to the server.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.sh"
 
@@ -13,14 +15,22 @@ export XDG_RUNTIME_DIR="$WORK/runtime"
 unset QT_QPA_PLATFORM
 analyse() { /usr/bin/python3 "$(dirname "$0")/pictures.py" "$@"; }
 
-for case in 1.5:605 2:806; do
-  scale=${case%%:*} side=${case##*:}
-  echo "scale $scale"
+for case in 1:403 1:403:unshared 1.5:605 2:806; do
+  IFS=: read -r scale side buffer <<<"$case"
+  echo "scale $scale ${buffer:-}"
   rm -f "$WORK/test.gif"
-  QT_SCALE_FACTOR=$scale start_whirlix "$WORK" "$PROGRAM"
+  if [ "$buffer" = unshared ]; then
+    QT_XCB_NO_MITSHM=1 QT_SCALE_FACTOR=$scale start_whirlix "$WORK" "$PROGRAM"
+  else
+    QT_SCALE_FACTOR=$scale start_whirlix "$WORK" "$PROGRAM"
+  fi
   eval "$(xdotool getwindowgeometry --shell "$WINDOW")"  # X, Y, WIDTH, HEIGHT
   [ "$WIDTH"x"$HEIGHT" = "$side"x"$side" ] || fail "at scale $scale the client area is ${WIDTH}x$HEIGHT, not ${side}x$side"
   wait_for_figure
+  # The frames reach the screen, not only the first picture.
+  window_shot turning1; sleep 0.4; window_shot turning2
+  [ "$(analyse differ "$WORK/turning1.png" "$WORK/turning2.png")" = yes ] ||
+    fail "at scale $scale ${buffer:-} the figure does not turn on the screen"
 
   # Paused, so the screen holds still for the snapshot.
   xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true

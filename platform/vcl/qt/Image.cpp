@@ -6,11 +6,18 @@
 
 #include "Application.h"
 
+#include <QBackingStore>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -33,6 +40,32 @@ QRect ToPicture(const QRect& r, qreal ratio) {
 }
 QRectF ToWidget(const QRect& r, qreal ratio) {
   return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio);
+}
+
+// Draws the part of the picture under `area` (the widget's pixels) with `painter`, which paints on
+// the widget's pixels. In bands: Qt shares a copy of more rows among its worker threads, and for a
+// picture this small waking them costs more than the copying.
+void DrawPicture(QPainter& painter, const QImage& picture, const QRect& area, qreal ratio) {
+  const QRect pixels = ToPicture(area, ratio).intersected(picture.rect());
+  for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows) {
+    const QRect band(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top));
+    painter.drawImage(ToWidget(band, ratio), picture, band);
+  }
+}
+
+// Whether the memory at `address` is mapped shared, as the window's buffer is when the X server
+// reads it from there; a process's own heap is private.
+bool SharedWithAnotherProcess(const void* address) {
+  std::ifstream maps("/proc/self/maps");
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  std::string line;
+  while (std::getline(maps, line)) {
+    uintptr_t from = 0, to = 0;
+    char access[5] = {};
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &from, &to, access) == 3 && at >= from && at < to)
+      return access[3] == 's';
+  }
+  return false;
 }
 
 TImage::TImpl& Widget(const TImage* image) { return *static_cast<TImage::TImpl*>(image->Impl()); }
@@ -59,19 +92,77 @@ void TImage::TImpl::FitPicture() {
   update();
 }
 
-// Only the parts of the screen that show changed pixels are painted again, asked for once the
-// drawing calls waiting to be handled (a frame's) are done.
+// Only the parts of the screen that show changed pixels are shown again, once the drawing calls
+// waiting to be handled (a frame's) are done.
 void TImage::TImpl::PictureChanged() {
   FKeyedStale = true;
   if (FPaintAsked) return;
   FPaintAsked = true;
-  QMetaObject::invokeMethod(this, [this] { AskPaint(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { ShowChanges(); }, Qt::QueuedConnection);
 }
 
-void TImage::TImpl::AskPaint() {
+void TImage::TImpl::ShowChanges() {
   FPaintAsked = false;
   if (!FCanvas) return;
-  update(ToWidget(FCanvas->TakeChanged(), devicePixelRatioF()).toAlignedRect());
+  const QRect changed = FCanvas->TakeChanged();
+  if (changed.isEmpty() || ShowAtOnce(changed)) return;
+  update(ToWidget(changed, devicePixelRatioF()).toAlignedRect());
+}
+
+// The changed pixels go straight into the window's buffer and from there to the screen, without a
+// paint of the window, which for a frame costs several times as much. This is done on an X display
+// while the window is on the screen and the picture lies at whole pixels of its buffer and hides
+// all that lies beneath it; otherwise the window paints as usual.
+bool TImage::TImpl::ShowAtOnce(const QRect& changed) {
+  QWidget* form = window();
+  QWindow* handle = form->windowHandle();
+  QBackingStore* store = backingStore();
+  if (!isVisible() || handle == nullptr || !handle->isExposed() || store == nullptr ||
+      QGuiApplication::platformName() != QLatin1String("xcb") || store->size() != form->size() ||
+      testAttribute(Qt::WA_NativeWindow) || FPicture.size() != PixelSize() || SeesThrough())
+    return false;
+  const qreal ratio = devicePixelRatioF();
+  if (!qFuzzyCompare(ratio, handle->devicePixelRatio())) return false;
+  const QPoint at = mapTo(form, QPoint(0, 0));
+  const QPointF atPixels = QPointF(at) * ratio;
+  if (atPixels != QPointF(atPixels.toPoint())) return false;
+  // The control's own pixels: not those of the areas the window's controls beneath show through.
+  QRegion area = QRegion(ToWidget(changed, ratio).toAlignedRect()) & rect();
+  if (!mask().isEmpty()) area &= mask();
+  if (area.isEmpty()) return true;
+  area.translate(at);
+
+  // Announcing the area to paint makes Qt first wait for the X server to be done with what it was
+  // last given, a round trip every frame. Where the server reads the buffer from memory shared
+  // with it, it has long taken the last frame's pixels when the next frame is drawn, a timer tick
+  // later, so the area is not announced. Where the buffer is the program's own, Qt sends the
+  // server the announced area, so it is announced.
+  const TBufferKey key{store->size(), ratio};
+  if (!(FBufferKey == key)) {
+    FBufferKey = key;
+    FBufferShared.reset();
+  }
+  const bool skipWait = FBufferShared.value_or(false);
+  store->beginPaint(skipWait ? QRegion() : area);
+  QPaintDevice* device = store->paintDevice();
+  const void* bits = device->devType() == QInternal::Image ? static_cast<QImage*>(device)->constBits() : nullptr;
+  if (!FBufferShared || bits != FBufferBits) {
+    FBufferBits = bits;
+    FBufferShared = bits != nullptr && SharedWithAnotherProcess(bits);
+    if (skipWait && !*FBufferShared) {
+      // A new buffer that is not shared: this frame is painted as usual, and the next announced.
+      store->endPaint();
+      return false;
+    }
+  }
+  {
+    QPainter painter(device);
+    painter.translate(at);
+    for (const QRect& r : area) DrawPicture(painter, FPicture, r.translated(-at), ratio);
+  }
+  store->endPaint();
+  store->flush(area, handle);
+  return true;
 }
 
 // The window's resize reaches the filter before the window's own handler.
@@ -130,15 +221,7 @@ void TImage::TImpl::paintEvent(QPaintEvent* event) {
   }
   const qreal ratio = devicePixelRatioF();
   QPainter painter(this);
-  for (const QRect& area : event->region()) {
-    const QRect pixels = ToPicture(area, ratio).intersected(source->rect());
-    // In bands: Qt shares a copy of more rows among its worker threads, and for a picture this
-    // small waking them costs more than the copying.
-    for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows) {
-      const QRect band(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top));
-      painter.drawImage(ToWidget(band, ratio), *source, band);
-    }
-  }
+  for (const QRect& area : event->region()) DrawPicture(painter, *source, area, ratio);
 }
 
 void TImage::TImpl::ButtonDown(QMouseEvent* event) {

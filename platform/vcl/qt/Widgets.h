@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class TApplicationHost::TImpl : public QApplication {
 public:
@@ -72,7 +73,7 @@ public:
   void FitPicture();
   // The canvas has drawn: the parts it changed are to be painted.
   void PictureChanged();
-  void AskPaint();
+  void ShowChanges();
   void UpdateMask();
 
   QImage FPicture;
@@ -87,6 +88,16 @@ public:
   bool FPaintAsked = false;
   QRegion FPassThrough;
   TAlign FAlign = alNone;
+  // The window's buffer as last written by ShowAtOnce: its size, and whether the X server reads it
+  // from memory shared with it.
+  struct TBufferKey {
+    QSize Size;
+    qreal Ratio = 0;
+    bool operator==(const TBufferKey&) const = default;
+  };
+  TBufferKey FBufferKey;
+  const void* FBufferBits = nullptr;
+  std::optional<bool> FBufferShared;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -98,6 +109,8 @@ protected:
 private:
   // Whether the picture's transparent pixels would show anything but the window's background.
   bool SeesThrough() const;
+  // Puts the changed pixels (the picture's) on the screen now, if the window allows it.
+  bool ShowAtOnce(const QRect& changed);
 
   TImage* FImage;
 };
