@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a virtual X display, driven with real X events: the title is the caption,
 # the figure shows, space stops and restarts it, "m" three times leaves the four lines through the
-# centre, and a right click opens the help window.
+# centre, the frames never cover the link labels, and a right click opens the help window.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.sh"
 
@@ -81,7 +81,21 @@ done
 echo "after m m m: ${RADIAL3}% of the edges on lines through the centre"
 [ "$RADIAL3" -ge 85 ] || fail "m m m did not leave the four lines through the centre alone"
 
-# 4. A right click over the drawing opens the help window.
+# 4. In a short, wide window the figure reaches the row of links: the frames go to the screen
+# around the links, never over them.
+LINK=$(analyse link-colour "$WORK/start.png")
+[ "$LINK" != none ] || fail "no link label at the foot of the first shot"
+xdotool windowsize --sync "$WINDOW" 700 200
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+for n in $(seq 12); do
+  window_shot short
+  [ "$(analyse link-colour "$WORK/short.png")" = "$LINK" ] ||
+    fail "a frame went over the link labels in a 700x200 window (shot $n)"
+  sleep 0.25
+done
+
+# 5. A right click over the drawing opens the help window.
 xdotool mousemove --window "$WINDOW" 200 150 click 3
 HELP=""
 for _ in $(seq 50); do

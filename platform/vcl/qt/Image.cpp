@@ -117,8 +117,9 @@ bool TImage::TImpl::ShowAtOnce(const QRect& changed) {
   QWidget* form = window();
   QWindow* handle = form->windowHandle();
   QBackingStore* store = backingStore();
-  if (!isVisible() || handle == nullptr || !handle->isExposed() || store == nullptr ||
-      QGuiApplication::platformName() != QLatin1String("xcb") || store->size() != form->size() ||
+  static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+  if (!onX || !isVisible() || handle == nullptr || !handle->isExposed() || store == nullptr ||
+      store->size() != form->size() ||
       testAttribute(Qt::WA_NativeWindow) || FPicture.size() != PixelSize() || SeesThrough())
     return false;
   const qreal ratio = devicePixelRatioF();
@@ -128,7 +129,7 @@ bool TImage::TImpl::ShowAtOnce(const QRect& changed) {
   if (atPixels != QPointF(atPixels.toPoint())) return false;
   // The control's own pixels: not those of the areas the window's controls beneath show through.
   QRegion area = QRegion(ToWidget(changed, ratio).toAlignedRect()) & rect();
-  if (!mask().isEmpty()) area &= mask();
+  area -= FPassThrough;
   if (area.isEmpty()) return true;
   area.translate(at);
 
