@@ -1,6 +1,7 @@
 // The "*" snapshot into a hostile current folder, with the real GIF library beside this test
 // program: a folder or an old file the program may not write to, a full disk, a file-size limit,
-// and a "test.gif" that is a folder or a symbolic link that points nowhere. Each case must end in
+// and a "test.gif" that is a folder, a symbolic link that points nowhere, a link another user
+// planted in a shared folder, a pipe that nobody reads or a socket. Each case must end in
 // the snapshot's failure message with the system's reason, and leave the folder exactly as it
 // was: an old file byte for byte, and no temporary file beside it.
 #include "Diagnostics.h"
@@ -19,6 +20,8 @@
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -46,7 +49,11 @@ std::map<std::string, std::string> FolderState() {
     const QString path = it.next();
     const std::string name = QDir(root).relativeFilePath(path).toStdString();
     const QFileInfo info(path);
-    if (info.isSymLink()) {
+    struct stat entry {};
+    if (lstat(path.toLocal8Bit().constData(), &entry) == 0 && (S_ISFIFO(entry.st_mode) || S_ISSOCK(entry.st_mode) ||
+                                                              S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode))) {
+      state[name] = S_ISFIFO(entry.st_mode) ? "pipe" : S_ISSOCK(entry.st_mode) ? "socket" : "device";
+    } else if (info.isSymLink()) {
       char target[4096];
       const ssize_t n = readlink(path.toLocal8Bit().constData(), target, sizeof target);
       state[name] = "link to " + std::string(target, n < 0 ? 0 : static_cast<size_t>(n));
@@ -225,6 +232,33 @@ std::string LinkTo(const char* target) {
   return "";
 }
 
+// A link in a shared folder (writable by all and sticky, as /tmp is) that another user planted,
+// leading to a file of ours: the system does not let us follow it, and so neither may the snapshot.
+std::string LinkPlantedByAnotherUser(TSurroundings& s) {
+  if (geteuid() != 0) return "a link owned by another user can be made by root only";
+  QFile setting("/proc/sys/fs/protected_symlinks");
+  if (!setting.open(QIODevice::ReadOnly) || setting.readAll().trimmed() != "1")
+    return "this system lets anyone follow links in shared folders (fs.protected_symlinks is not 1)";
+  WriteFile("victim.gif", kOldSnapshot);
+  if (chmod(".", 01777) != 0) return std::strerror(errno);
+  const QString folder = QDir::currentPath();
+  s.OnCleanup([folder] { chmod(folder.toLocal8Bit().constData(), 0700); });
+  if (symlink("victim.gif", "test.gif") != 0 || lchown("test.gif", 4242, 4242) != 0) return std::strerror(errno);
+  return "";
+}
+
+std::string PipeNobodyReads() { return mkfifo("test.gif", 0600) == 0 ? "" : std::strerror(errno); }
+
+std::string Socket(TSurroundings& s) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "test.gif");
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return std::strerror(errno);
+  s.OnCleanup([fd] { close(fd); });
+  return "";
+}
+
 const char kNoLinkTarget[] = "It is a symbolic link to a file that does not exist";
 
 const THostileCase kCases[] = {
@@ -241,6 +275,10 @@ const THostileCase kCases[] = {
     {"TestGifLinksToNoFile", [](TSurroundings&) { return LinkTo("absent.gif"); }, kNoLinkTarget},
     {"TestGifLinksIntoNoFolder", [](TSurroundings&) { return LinkTo("no-such-folder/test.gif"); }, kNoLinkTarget},
     {"TestGifLinksToItself", [](TSurroundings&) { return LinkTo("test.gif"); }, "Too many levels of symbolic links"},
+    {"TestGifIsALinkPlantedByAnotherUser", LinkPlantedByAnotherUser, "Permission denied"},
+    {"TestGifIsAPipeNobodyReads", [](TSurroundings&) { return PipeNobodyReads(); },
+     "It is a pipe that no program is reading"},
+    {"TestGifIsASocket", Socket, "No such device or address"},
 };
 
 // Cases are named by their names in the test output.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -165,13 +166,15 @@ TEST_F(SnapshotTest, EmptyPictureIsShownAsInvalidAndTheFileStays) {
 }
 
 TEST_F(SnapshotTest, FailedSaveSaysWhyAndLeavesTheFile) {
-  // A name so long that no file can be made beside it.
-  const std::string name(250, 't');
-  FFolder.Write(QString::fromStdString(name), "previous snapshot");
+  // A name whose folder is a file: nothing can be made there, and the file stays.
+  FFolder.Write("previous.gif", "previous snapshot");
+  const std::string name = "previous.gif/test.gif";
   const std::string message = WriteGifSnapshot(TBitmap(FigurePicture()), name);
-  EXPECT_EQ(message.rfind("The GIF snapshot failed: Cannot create file \"" + name + "\"", 0), 0u) << message;
-  EXPECT_NE(message.find("\"" + name + "\" was not changed."), std::string::npos) << message;
-  EXPECT_EQ(FFolder.Read(QString::fromStdString(name)), QByteArray("previous snapshot"));
+  EXPECT_EQ(message, "The GIF snapshot failed: Cannot create file \"" + name + "\". Not a directory.\n\"" + name +
+                         "\" was not changed.");
+  EXPECT_EQ(FFolder.Read("previous.gif"), QByteArray("previous snapshot"));
+  EXPECT_EQ(QDir(FFolder.Path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"previous.gif"});
   EXPECT_TRUE(FMessages.empty()) << "the caller shows the message";
 }
 

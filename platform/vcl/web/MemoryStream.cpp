@@ -20,3 +20,6 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
     throw EFCreateError(fileName, "The browser did not take the download: " + reason);
   }
 }
+
+// A download leaves no file of ours behind.
+void RemoveUnfinishedSave() {}
