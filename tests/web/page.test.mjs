@@ -380,6 +380,44 @@ describe('the web page', () => {
           ['the drawing', 'HSV-Lab', 'Color-Mix Lab', 'Spectrum', 'Unisphor', 'Whirlix']);
       });
 
+      it('marks the focused drawing when Tab brings the focus there, not when a click does', async () => {
+        // An outline shows when it has a style and a width (Chromium keeps the width of one with
+        // no style).
+        const focusMark = () => page.evaluate(() => {
+          const e = document.getElementById('picture');
+          const { outlineStyle, outlineWidth } = getComputedStyle(e);
+          return { focused: document.activeElement === e,
+            marked: outlineStyle !== 'none' && parseFloat(outlineWidth) > 0,
+            outline: `${outlineStyle} ${outlineWidth}` };
+        });
+        const assertMark = async (marked, when) => {
+          const mark = await focusMark();
+          assert.equal(mark.focused, true, `the drawing has no focus ${when}`);
+          assert.equal(mark.marked, marked, `the drawing's outline is "${mark.outline}" ${when}`);
+        };
+        // A click pauses and Space resumes: a click and a key, and the page goes on running.
+        const clickAndKey = async () => {
+          await page.click('#picture');
+          await page.keyboard.press('Space');
+        };
+        try {
+          await page.evaluate(() => document.activeElement?.blur());
+          await clickAndKey();
+          await assertMark(false, 'after a click on it and a key');
+
+          await page.evaluate(() => document.activeElement?.blur());
+          for (let i = 0; i < 14 && !(await focusMark()).focused; i++) await page.keyboard.press('Tab');
+          await assertMark(true, 'reached by Tab');
+
+          // Clicked while it has the mark, the drawing loses it, and a key does not bring it back.
+          await clickAndKey();
+          await assertMark(false, 'after a click on it once Tab had focused it, and a key');
+        } finally {
+          await page.evaluate(() => document.activeElement?.blur());
+        }
+        await waitForFrames(page, (await framesDrawn(page)) + 3);
+      });
+
       if (dpr === 1) {
         it('follows a change of the device pixel ratio while it runs (a zoom, another screen)', async () => {
           const session = await context.newCDPSession(page);
