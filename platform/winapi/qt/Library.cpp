@@ -1,9 +1,11 @@
 #include "Library.h"
 
 #include "Diagnostics.h"
+#include "LibraryFile.h"
 #include "ModuleTable.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -34,6 +36,13 @@ extern "C" HMODULE LoadLibraryA(const char* fileName) {
   const std::string folder = ProgramFolder();
   if (folder.empty()) return 0;
   const std::string path = folder + "/" + fileName;
+  // Looked at before the loader sees it: opened without waiting (a pipe under the name would
+  // block for ever) and refused unless it is a regular file that holds all the loader will read.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return 0;
+  const bool sound = LibraryFileProblem(fd).empty();
+  close(fd);
+  if (!sound) return 0;
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   return library == nullptr ? 0 : Modules().Load(library);
 }
