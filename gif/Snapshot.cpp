@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -45,6 +46,11 @@ std::string WriteGifSnapshot(const TBitmap& picture, const std::string& fileName
   TMemoryStream stream;
   bitmap.Assign(picture);
   try {
+    // A picture that is there, but whose copy or bitmap could not be made: the memory ran out,
+    // which the encoder would take for no picture at all.
+    if (!picture.Empty() && (bitmap.Empty() || bitmap.Handle() == 0))
+      return Failed(fileName, "there is not enough memory for a picture of " + std::to_string(picture.Width()) + "x" +
+                                  std::to_string(picture.Height()) + " pixels");
     gif.BitmapToGif(&bitmap, &stream, clBlack, false, 8, "", false);
     if (gif.Outcome() == TGifOutcome::InvalidInput) return "";
     if (gif.Outcome() != TGifOutcome::Written) return Failed(fileName, WhyItFailed(gif));

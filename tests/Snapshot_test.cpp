@@ -13,7 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QStandardPaths>
 
 #include <set>
@@ -162,6 +167,40 @@ TEST_F(SnapshotTest, EmptyPictureIsShownAsInvalidAndTheFileStays) {
   FFolder.Write("test.gif", "previous snapshot");
   EXPECT_EQ(WriteGifSnapshot(TBitmap(), "test.gif"), "") << "the message was shown already";
   EXPECT_EQ(FMessages, std::vector<std::string>{"Invalid Bitmap"});
+  EXPECT_EQ(FFolder.Read("test.gif"), QByteArray("previous snapshot"));
+}
+
+// A picture too large for the memory left: the snapshot says so, not that there was no picture.
+// Run in a child process whose address space is limited to a little more than it uses.
+TEST_F(SnapshotTest, PictureTooLargeForTheMemorySaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  FFolder.Write("test.gif", "previous snapshot");
+  QImage large(8000, 8000, QImage::Format_ARGB32);  // 256 MB; its bitmap needs as much again
+  large.fill(Qt::transparent);
+  const TBitmap picture(large);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    QFile maps("/proc/self/status");
+    long vm = 0;
+    if (maps.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.startsWith("VmSize:")) vm = line.mid(7).trimmed().split(' ').front().toLong();
+    const rlimit limit{static_cast<rlim_t>(vm + 64 * 1024) * 1024, static_cast<rlim_t>(vm + 64 * 1024) * 1024};
+    if (vm == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    const std::string message = WriteGifSnapshot(picture, "test.gif");
+    _exit(message == "The GIF snapshot failed: there is not enough memory for a picture of 8000x8000 pixels.\n"
+                     "\"test.gif\" was not changed." && FMessages.empty()
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  ASSERT_NE(WEXITSTATUS(status), 3) << "no address-space limit could be set";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "another message, or a message box";
   EXPECT_EQ(FFolder.Read("test.gif"), QByteArray("previous snapshot"));
 }
 
