@@ -55,6 +55,21 @@ TEST(RecordOptions, OneNumberMakesASquareAndTheLimitsAreAccepted) {
   }
 }
 
+TEST(RecordOptions, KeysUpToTheLastTickAreTaken) {
+  const TParsedOptions p = ParseRecordOptions({"--at", "9:m", "-n", "10", "--keys", "c"});
+  ASSERT_TRUE(p.Options) << p.Error;
+  EXPECT_EQ(p.Options->Keys.at(9), "m");
+  EXPECT_EQ(p.Options->Keys.at(0), "c");
+  EXPECT_TRUE(ParseRecordOptions({"-n", "1", "--keys", "mm"}).Options) << "--keys go before tick 0, which every recording has";
+}
+
+// What --help says of the limits is what the reading holds to.
+TEST(RecordOptions, HelpGivesTheLimits) {
+  const std::string usage = RecordUsage("whirlix-record");
+  EXPECT_NE(usage.find("1 to 32768"), std::string::npos);
+  EXPECT_NE(usage.find("16 to 4096"), std::string::npos);
+}
+
 TEST(RecordOptions, HelpAndVersionStopTheReading) {
   EXPECT_TRUE(ParseRecordOptions({"--help", "--bogus"}).Options->Help);
   EXPECT_TRUE(ParseRecordOptions({"-h"}).Options->Help);
@@ -86,6 +101,11 @@ TEST(RecordOptions, WrongArgumentsAreRefusedWithAOneLineMessage) {
       {{"--at", "5"}, "TICK:KEYS"},
       {{"--at", "x:m"}, "TICK:KEYS"},
       {{"--at", "32768:m"}, "TICK:KEYS"},
+      // A tick the recording never reaches, before or after the tick count is given.
+      {{"--at", "400:x", "-n", "10"}, "--at 400: the recording has 10 ticks, numbered 0 to 9"},
+      {{"-n", "10", "--at", "10:x"}, "--at 10: the recording has 10 ticks, numbered 0 to 9"},
+      {{"--at", "350:x"}, "--at 350: the recording has 350 ticks, numbered 0 to 349"},
+      {{"--frames", "1", "--at", "1: "}, "--at 1: the recording has 1 tick, number 0"},
       {{"--quiet=yes"}, "takes no value"},
       {{"--every-tick=1"}, "takes no value"},
       {{"--optimize=2"}, "option '--optimize' takes no value"},

@@ -5,7 +5,10 @@
 
 #include <QRect>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -62,12 +65,28 @@ unsigned SameEight(const QRgb* a, const QRgb* b) {
 
 TColor ToColor(QRgb color) { return RGB(qRed(color), qGreen(color), qBlue(color)); }
 
+// The GIF into whatever standard output is (a pipe, a terminal, a file the shell opened), as it is.
+std::string WriteToStandardOutput(const TMemoryStream& gif) {
+  const uint8_t* bytes = gif.Memory();
+  auto left = static_cast<size_t>(gif.Size());
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, bytes, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::string("cannot write the GIF to standard output: ") + std::strerror(errno);
+    bytes += n;
+    left -= static_cast<size_t>(n);
+  }
+  return "";
+}
+
 }  // namespace
 
 TGifRecorder::TGifRecorder(int32_t width, int32_t height, uint16_t delay, int32_t room)
     : FWidth(width), FHeight(height), FDelay(delay), FFrames(room) {
   if (width < 1 || height < 1 || width > 65535 || height > 65535 || room < 0) throw ERangeError();
   FGif.SetSameLook(true);
+  // A command-line tool may wait for a pipe's reader, as any other writes to a pipe.
+  FEncoded.SetWaitForReader(true);
 }
 
 TGifRecorder::~TGifRecorder() {
@@ -264,6 +283,7 @@ std::string TGifRecorder::FinishTo(const std::string& fileName) {
   }
   FEncoder.join();
   if (!FEncodeFailure.empty()) return FEncodeFailure;
+  if (fileName == "-") return WriteToStandardOutput(FEncoded);
   try {
     FEncoded.SaveToFile(fileName);
   } catch (const std::exception& e) {

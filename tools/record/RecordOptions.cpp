@@ -117,6 +117,10 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
       options.TraceFile = *text;
     }
   }
+  // A key typed before a tick that never comes would be lost without a word.
+  if (const auto last = options.Keys.rbegin(); last != options.Keys.rend() && last->first >= options.Frames)
+    return fail("--at " + std::to_string(last->first) + ": the recording has " + std::to_string(options.Frames) +
+                (options.Frames == 1 ? " tick, number 0" : " ticks, numbered 0 to " + std::to_string(options.Frames - 1)));
   result.Options = options;
   return result;
 }
@@ -127,21 +131,22 @@ Renders the spinning figure without a window, one picture per tick of the
 program (72 ms), and writes it as an animated GIF looping for ever: one frame
 per change of the picture, shown for as long as the picture stays.
 
-  -o, --output FILE      the GIF to write (default: whirlix.gif)
+  -o, --output FILE      the GIF to write (default: whirlix.gif); - for standard
+                         output; a pipe or a device gets the bytes straight in
   -n, --frames N         ticks to render, 1 to 32768 (default: 350, one full turn
                          of the spin); 1 writes a single picture
-      --size WxH         the picture's size in pixels (default: 403x403, the
-                         window's); one number gives a square
+      --size WxH         the picture's size in pixels, each side 16 to 4096
+                         (default: 403x403, the window's); one number gives a square
       --keys TEXT        the program's command characters, typed before the first
                          tick, e.g. --keys "mm c rrr"; a space pauses or resumes
-      --at N:TEXT        characters typed before tick N (0 is the first tick);
-                         may be given many times
+      --at N:TEXT        characters typed before tick N (0 is the first tick, and
+                         N must be below the number of ticks); may be given many times
       --dump-frames DIR  also write every tick's picture as DIR/frame-00000.ppm, ...
       --trace FILE       write one line per tick: its number, the spin angle in
                          degrees and the screen point x,y of every vertex drawn
-  -O, --optimize         a smaller GIF, about 2% below the default, found by trying
-                         shorter LZW strings where they let later ones grow; the
-                         same pictures, many times the encoding time
+  -O, --optimize         a smaller GIF, 2.5% to 3% below the default, found by
+                         trying shorter LZW strings where they let later ones
+                         grow; the same pictures, several times the processor time
       --every-tick       a frame for every tick, also while the picture stays
   -q, --quiet            no progress bar (it shows only on a terminal anyway)
   -h, --help             this text

@@ -5,28 +5,34 @@
 #include "FigureImage.h"
 #include "FigureTicks.h"
 #include "GifRecorder.h"
+#include "MemoryStream.h"
 #include "RecordOptions.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
 
 constexpr uint16_t kTickDelay = 7;  // hundredths of a second: the program's 72 ms tick, as near as a GIF can
 constexpr char kProgram[] = "whirlix-record";
+constexpr char kOutOfMemory[] = "not enough memory for the recording (a smaller --size or fewer ticks needs less)";
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
@@ -96,16 +102,41 @@ private:
   char* FAdvised;
 };
 
-// Checks before any work that the file can be made where it is to go: its folder exists and may
-// be written, and the name is not a folder.
+// Checks before any work that the output can be written: a pipe or a
+// character device (written straight into at the end), a file we may write, or a new name in a
+// folder that exists and may be written. Anything else is refused now, not after the rendering.
+// Nothing is opened here that the opening could change: a pipe's reader would take the close
+// for the end of the GIF.
 std::string WritableFile(const std::string& path) {
+  struct stat entry {};
+  if (lstat(path.c_str(), &entry) == 0) {
+    if (S_ISLNK(entry.st_mode) && stat(path.c_str(), &entry) != 0)
+      return "'" + path + "' is a symbolic link to " + (errno == ENOENT ? std::string("a file that does not exist")
+                                                                       : std::string(std::strerror(errno)));
+    if (S_ISDIR(entry.st_mode)) return "'" + path + "' is a folder";
+    if (S_ISFIFO(entry.st_mode) || S_ISCHR(entry.st_mode)) return "";
+    if (!S_ISREG(entry.st_mode)) return "'" + path + "' is neither a file nor a pipe nor a character device";
+    // A file is opened for writing without truncating, which changes nothing in it; a link the
+    // system will not let us follow is refused here as at the end.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "cannot write '" + path + "': " + std::strerror(errno);
+    ::close(fd);
+    if (S_ISLNK(entry.st_mode)) return "";  // its own folder is checked when it is replaced
+  }
   const QFileInfo file(QString::fromLocal8Bit(path));
-  if (file.isDir()) return "'" + path + "' is a folder";
   const QString folder = file.absolutePath();
   if (!QFileInfo(folder).isDir()) return "the folder of '" + path + "' does not exist";
   if (::access(folder.toLocal8Bit().constData(), W_OK | X_OK) != 0)
     return "cannot write '" + path + "': " + std::strerror(errno);
   return "";
+}
+
+// A signal that ends the recorder takes the new file of a save it interrupts along; the program
+// then ends as the signal says.
+void EndOnSignal(int signal) {
+  RemoveUnfinishedSave();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 std::string PrepareFolder(const std::string& path) {
@@ -173,6 +204,8 @@ std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgres
       failure = recorder.FinishTo(options.Output);
       moreRoom = recorder.NeededMoreRoom();
     }
+  } catch (const std::bad_alloc&) {
+    failure = kOutOfMemory;
   } catch (const std::exception& e) {
     failure = e.what();
   }
@@ -212,7 +245,8 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", kProgram, WHIRLIX_VERSION);
     return 0;
   }
-  if (const std::string why = WritableFile(options.Output); !why.empty()) return Fail(2, why);
+  if (options.Output != "-")  // standard output, as it is
+    if (const std::string why = WritableFile(options.Output); !why.empty()) return Fail(2, why);
   if (!options.TraceFile.empty())
     if (const std::string why = WritableFile(options.TraceFile); !why.empty()) return Fail(2, why);
   if (!options.DumpFolder.empty())
@@ -225,9 +259,18 @@ int main(int argc, char** argv) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
       std::fprintf(stderr, "%s: %s\n", kProgram, message.toLocal8Bit().constData());
   });
-  QGuiApplication app(argc, argv);
+  // A file-size limit makes a write fail with "File too large", said as any failure is, instead
+  // of ending the program; so does a pipe's reader that goes away. Ctrl-C, a hang-up and SIGTERM
+  // leave nothing beside the output.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    if (std::signal(signal, EndOnSignal) == SIG_IGN) std::signal(signal, SIG_IGN);  // kept ignored (nohup)
   try {
+    QGuiApplication app(argc, argv);
     return Record(options);
+  } catch (const std::bad_alloc&) {
+    return Fail(1, kOutOfMemory);
   } catch (const std::exception& e) {
     return Fail(1, e.what());
   }
