@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -269,35 +271,56 @@ TEST(TMemoryStream, ADeviceGetsTheBytesAndStaysADevice) {
   }
 }
 
+// Hides /proc from this process (a mount namespace of its own with an empty /proc), so that a save
+// cannot write its file unnamed and names it from the start; false where that is not allowed.
+bool HideProc() {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", "/proc", "tmpfs", 0, nullptr) == 0 && access("/proc/self/fd", F_OK) != 0;
+}
+
 // A program ended by a signal while it saves leaves nothing beside the target, and the target
 // old or new, whole: at every moment of the save. The child saves 64 MiB over an old file and is
-// sent SIGTERM after a delay; its handler does what whirlix-record's does.
+// sent SIGTERM after a delay; its handler does what whirlix-record's does. Once with the new
+// file unnamed while it is written, once (without /proc) named from the start.
 TEST(TMemoryStream, ASignalDuringTheSaveLeavesNothingBehind) {
   TScopedFolder folder;
   const QByteArray old("old snapshot");
   const TMemoryStream gif = Gif(64 << 20);
-  for (const int delayMs : {0, 1, 3, 10, 30, 60, 100, 200}) {
-    SCOPED_TRACE(delayMs);
-    folder.Write("out.gif", old);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      signal(SIGTERM, [](int sig) {
-        RemoveUnfinishedSave();
-        signal(sig, SIG_DFL);
-        raise(sig);
-      });
-      gif.SaveToFile("out.gif");
-      _exit(0);
+  for (const bool named : {false, true}) {
+    for (const int delayMs : {-1, 0, 1, 3, 10, 30, 60, 100, 200}) {
+      SCOPED_TRACE(std::string(named ? "named from the start, " : "unnamed, ") +
+                   (delayMs < 0 ? "no signal" : std::to_string(delayMs) + " ms"));
+      folder.Write("out.gif", old);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        signal(SIGTERM, [](int sig) {
+          RemoveUnfinishedSave();
+          signal(sig, SIG_DFL);
+          raise(sig);
+        });
+        if (named && !HideProc()) _exit(77);
+        gif.SaveToFile("out.gif");
+        _exit(0);
+      }
+      if (delayMs >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(child, SIGTERM);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace of our own here";
+      if (delayMs < 0) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
+      }
+      EXPECT_EQ(QDir(folder.Path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                QStringList{"out.gif"});
+      const QByteArray now = folder.Read("out.gif");
+      if (delayMs < 0) {
+        EXPECT_EQ(now.size(), gif.Size());
+      }
+      EXPECT_TRUE(now == old || (now.size() == gif.Size() && now.startsWith("GIF89a"))) << now.size() << " bytes";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(QDir(folder.Path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{"out.gif"});
-    const QByteArray now = folder.Read("out.gif");
-    EXPECT_TRUE(now == old || (now.size() == gif.Size() && now.startsWith("GIF89a"))) << now.size() << " bytes";
   }
 }
 

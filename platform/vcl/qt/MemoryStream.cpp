@@ -166,8 +166,10 @@ void Withdraw() { gUnfinishedFolder.store(-1); }
 int Replace(int folder, const std::string& name, std::optional<mode_t> mode, const uint8_t* bytes, size_t size) {
   std::random_device seed;
   std::mt19937 pick(seed());
-  // Unnamed while it is written: a program killed meanwhile leaves nothing in the folder.
-  TFileDescriptor file(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  // Unnamed while it is written: a program killed meanwhile leaves nothing in the folder. It is
+  // named later through /proc, without which it is named from the start.
+  TFileDescriptor file(access("/proc/self/fd", X_OK) == 0 ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                                                           : (errno = EOPNOTSUPP, -1));
   const bool unnamed = file.Get() >= 0;
   std::string temporary;
   if (!unnamed) {
