@@ -3,7 +3,7 @@
 //   - the answer is either options or a message, never both and never neither;
 //   - a message is one non-empty line (the program prints it on one line before "(try --help)");
 //   - options are within their documented ranges: 1 to 32768 frames, sides of 16 to 4096, a
-//     non-empty output name, keys only before frames 0 to 32767;
+//     non-empty output name, keys only before ticks the recording has (0 to frames - 1);
 //   - nothing the answer holds is out of proportion to the arguments: its texts together are no
 //     longer than the input and a fixed amount; the campaign runs this with -malloc_limit_mb and
 //     -rss_limit_mb besides, for what is taken on the way.
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!o.Output.empty());
   size_t held = o.Output.size() + o.DumpFolder.size() + o.TraceFile.size();
   for (const auto& [frame, keys] : o.Keys) {
-    FUZZ_CHECK(frame >= 0 && frame < kMaxRecordFrames);
+    FUZZ_CHECK(frame >= 0 && frame < o.Frames);
     held += keys.size();
   }
   // The default output name is the only text not taken from the arguments.
