@@ -21,19 +21,7 @@ cp "$RUN/test.gif" "$WORK/old.gif"
 start_whirlix "$RUN" bash -c 'ulimit -f 1 && exec "$0"' "$PROGRAM"
 wait_for_figure
 
-# A key typed while the window is still being mapped can be lost on a busy machine: type "*"
-# again while no message box has come.
-BOX=""
-for _ in $(seq 6); do
-  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
-  xdotool key --window "$WINDOW" asterisk
-  for _ in $(seq 50); do
-    BOX=$(message_boxes | head -1)
-    [ -n "$BOX" ] && break 2
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended on \"*\" under the file-size limit"
-    sleep 0.1
-  done
-done
+snapshot_box
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended on \"*\" under the file-size limit"
 [ -n "$BOX" ] || fail "\"*\" under the file-size limit showed no message"
 cmp -s "$RUN/test.gif" "$WORK/old.gif" || fail "test.gif changed"

@@ -14,21 +14,6 @@ mkdir -p "$WORK/runtime" && chmod 700 "$WORK/runtime"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 unset QT_QPA_PLATFORM
 
-# snapshot_box: types "*" until a message box comes (a key typed while the window is still being
-# mapped can be lost); sets BOX, "" when none came within a few seconds.
-snapshot_box() {
-  BOX=""
-  for _ in $(seq 3); do
-    xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
-    xdotool key --window "$WINDOW" asterisk
-    for _ in $(seq 30); do
-      BOX=$(message_boxes | head -1)
-      [ -n "$BOX" ] && return 0
-      kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended on \"*\""
-      sleep 0.1
-    done
-  done
-}
 close_box() {
   xdotool key --window "$BOX" Return 2>/dev/null || true
   wait_until 10 "the message closed" bash -c '[ -z "$(xdotool search --onlyvisible --name "^Whirlix$" 2>/dev/null)" ]'

@@ -1,5 +1,6 @@
 # Sourced by the tests that run the program on a virtual X display: the scratch pieces
-# (scratch.sh: $WORK, PIDS, fail ...), start_xvfb, start_whirlix, wait_for_figure and message_boxes.
+# (scratch.sh: $WORK, PIDS, fail ...), start_xvfb, start_whirlix, wait_for_figure, message_boxes
+# and snapshot_box.
 . "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
 LOGS=(xvfb program)
 
@@ -80,6 +81,24 @@ wait_for_figure() {
 # message_boxes: the ids of the program's message boxes on the screen (their title is the
 # program's name alone), one a line.
 message_boxes() { xdotool search --onlyvisible --name '^Whirlix$' 2>/dev/null || true; }
+
+# snapshot_box: types "*" in WINDOW until a message box comes (a key typed while the window is
+# still being mapped can be lost on a busy machine) and sets BOX to it, "" when none came within
+# some 30 seconds; fails when the program ends meanwhile.
+snapshot_box() {
+  local _
+  BOX=""
+  for _ in $(seq 6); do
+    xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+    xdotool key --window "$WINDOW" asterisk
+    for _ in $(seq 50); do
+      BOX=$(message_boxes | head -1)
+      [ -n "$BOX" ] && return 0
+      kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended on \"*\""
+      sleep 0.1
+    done
+  done
+}
 
 # window_shot NAME: the window's area of the screen (X, Y, WIDTH, HEIGHT, as xdotool's
 # getwindowgeometry --shell sets them) as $WORK/NAME.png.
