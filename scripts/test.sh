@@ -2,9 +2,12 @@
 # Installs what is missing, builds from scratch and runs every test.
 #   ./scripts/test.sh             the plain build, in build/, then the Windows builds (build-win64/,
 #                                 build-win32/) with their tests under Wine, then the web page
-#                                 (build-web/) with its tests under node and in headless Chromium
+#                                 (build-web/) with its tests under node and in headless Chromium;
+#                                 it ends on the skipped tests with their reasons, the failed ones,
+#                                 and one line over all three: "N passed, N failed, N skipped (...)"
 #   ./scripts/test.sh --sanitize  everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
-#                                 in build-sanitize/, and the whole suite run under them
+#                                 in build-sanitize/, and the whole suite run under them, ending on
+#                                 the same summary of that one run
 #   ./scripts/test.sh --fuzz      the libFuzzer harnesses of tests/fuzz built with clang in build-fuzz/,
 #                                 each run for FUZZ_SECONDS (60) over a copy of its corpus;
 #                                 any crash or broken promise fails the run
@@ -63,21 +66,28 @@ elif [ "$SANITIZE" -eq 0 ]; then
   # A failing Linux test does not keep the Windows or web tests from running: all are reported,
   # and the run fails at the end.
   failed=()
-  ctest --test-dir build --output-on-failure || failed+=("Linux")
+  ctest --test-dir build --output-on-failure --output-junit "$PWD/build/Testing/junit.xml" || failed+=("Linux")
   # The same code base cross-built for Windows, its tests under Wine.
   ./scripts/build-windows.sh
   ./scripts/test-windows.sh || failed+=("Windows")
   # The same code base as a web page.
   ./scripts/build-web.sh
   ./scripts/test-web.sh || failed+=("Web")
-  if [ ${#failed[@]} -ne 0 ]; then
-    echo "Failing tests in: ${failed[*]}" >&2
-    exit 1
-  fi
+  [ ${#failed[@]} -eq 0 ] || echo "Ended with an error: ${failed[*]}"
+  # The skipped tests with their reasons, the failed ones, and last one line over all the runs,
+  # read from the results each ctest run wrote.
+  scripts/test-summary.py Linux=build/Testing/junit.xml \
+    Windows=build-win64/Testing/junit.xml,build-wine/readings/junit.xml \
+    page=build-web/Testing/junit.xml || failed+=("summary")
+  [ ${#failed[@]} -eq 0 ] || exit 1
 else
   rm -rf build-sanitize
   cmake --preset sanitize
   cmake --build --preset sanitize
   . scripts/sanitize-env.sh
-  ctest --test-dir build-sanitize --output-on-failure
+  status=0
+  ctest --test-dir build-sanitize --output-on-failure --output-junit "$PWD/build-sanitize/Testing/junit.xml" ||
+    status=1
+  scripts/test-summary.py Linux=build-sanitize/Testing/junit.xml || status=1
+  exit $status
 fi
