@@ -155,6 +155,25 @@ std::string PickTemporaryName(std::mt19937& pick) {
   return name;
 }
 
+// The signals that end a program held back for a step that makes or removes the new file's name
+// and records it, so that a handler's RemoveUnfinishedSave never sees the name made and not yet
+// recorded, or recorded for a file that is not ours (one made by someone else meanwhile).
+class TEndingSignalsHeld {
+public:
+  TEndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &FOld);
+  }
+  ~TEndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &FOld, nullptr); }
+  TEndingSignalsHeld(const TEndingSignalsHeld&) = delete;
+  TEndingSignalsHeld& operator=(const TEndingSignalsHeld&) = delete;
+
+private:
+  sigset_t FOld;
+};
+
 void Announce(int folder, const std::string& name) {
   std::snprintf(gUnfinishedName, sizeof gUnfinishedName, "%s", name.c_str());
   gUnfinishedFolder.store(folder);
@@ -176,17 +195,15 @@ int Replace(int folder, const std::string& name, std::optional<mode_t> mode, con
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
     for (int attempt = 0; attempt < 100 && file.Get() < 0; ++attempt) {
       temporary = PickTemporaryName(pick);
-      Announce(folder, temporary);
+      const TEndingSignalsHeld held;
       file.Reset(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (file.Get() < 0) {
-        const int error = errno;
-        Withdraw();
-        if (error != EEXIST) return error;
-      }
+      if (file.Get() >= 0) Announce(folder, temporary);
+      else if (errno != EEXIST) return errno;
     }
     if (file.Get() < 0) return EEXIST;
   }
   const auto undo = [&](int error) {
+    const TEndingSignalsHeld held;
     if (!temporary.empty()) unlinkat(folder, temporary.c_str(), 0);
     Withdraw();
     return error;
@@ -200,20 +217,27 @@ int Replace(int folder, const std::string& name, std::optional<mode_t> mode, con
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.Get());
     for (int attempt = 0; attempt < 100; ++attempt) {
       temporary = PickTemporaryName(pick);
-      Announce(folder, temporary);
-      if (linkat(AT_FDCWD, self, folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+      const TEndingSignalsHeld held;
+      if (linkat(AT_FDCWD, self, folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        Announce(folder, temporary);
+        break;
+      }
       error = errno;
       temporary.clear();
-      Withdraw();
       if (error != EEXIST) break;
+      error = 0;
     }
     if (temporary.empty() && error == 0) error = EEXIST;
   }
   if (const int closed = file.Close(); error == 0) error = closed;
-  if (error == 0 && renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) error = errno;
   if (error != 0) return undo(error);
+  const TEndingSignalsHeld held;
+  if (renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+    error = errno;
+    unlinkat(folder, temporary.c_str(), 0);
+  }
   Withdraw();
-  return 0;
+  return error;
 }
 
 }  // namespace
