@@ -28,14 +28,19 @@ std::atomic<bool> gCountAllocations{false};
 std::atomic<long> gAllocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// The replacements stay calls wherever they are used, never inlined. Inlined, a delete shows the
+// compiler its free() inside GoogleTest's `new TestClass` (on the path where the constructor
+// throws), where the allocation is still a call of operator new: g++ then takes free() for the
+// wrong way to release memory from operator new (-Wmismatched-new-delete, once per test), though
+// this operator new takes it from malloc. The Linux build never sees it only because there, in
+// position-independent code, a global function that another module might replace stays a call.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
