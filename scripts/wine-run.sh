@@ -14,4 +14,36 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 # The 64-bit loader itself: /usr/bin/wine may pick a 32-bit one, which cannot start here.
 loader=/usr/lib/wine/wine64
 [ -x "$loader" ] || loader=$(command -v wine64 || command -v wine)
+
+# Whether Wine would make or update the prefix before starting a program: it has none yet, or the
+# prefix was made from another wine.inf than the one installed (Wine's own test: the stamp holds
+# that file's time, or "disable").
+prefix_due() {
+  local stamp inf
+  [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/.update-timestamp" ] || return 0
+  stamp=$(head -c 64 "$WINEPREFIX/.update-timestamp" | tr -d '\r\n ')
+  [ "$stamp" = disable ] && return 1
+  for inf in /usr/share/wine/wine.inf /usr/lib/wine/wine.inf; do
+    [ -f "$inf" ] && { [ "$stamp" != "$(stat -c %Y "$inf")" ]; return; }
+  done
+  return 1
+}
+
+# Wine says what it does while it makes a prefix ("created the configuration directory", "has been
+# updated") and fails to start the 32-bit setup helper these machines cannot run (syswow64's
+# rundll32.exe, c0000135), none of it about the program: the prefix is made first, with wineboot's
+# words kept in a log beside it and shown only if it fails, so the program's own output stays its
+# own. One maker at a time; a caller that runs wineboot itself is left to it.
+if [ "$(basename "${1:-}" .exe)" != wineboot ] && prefix_due; then
+  log=$WINEPREFIX.wineboot.log
+  exec 9>"$WINEPREFIX.lock"
+  flock -w 300 9 || true
+  # The services wineboot leaves running must not inherit the lock.
+  if prefix_due && ! "$loader" wineboot -i </dev/null >"$log" 2>&1 9>&-; then
+    cat "$log" >&2
+    echo "wine-run.sh: Wine could not make its prefix $WINEPREFIX" >&2
+    exit 1
+  fi
+  exec 9>&-
+fi
 exec "$loader" "$@"
