@@ -17,10 +17,12 @@ loader=/usr/lib/wine/wine64
 
 # Whether Wine would make or update the prefix before starting a program: it has none yet, or the
 # prefix was made from another wine.inf than the one installed (Wine's own test: the stamp holds
-# that file's time, or "disable").
+# that file's time, or "disable"). The stamp alone tells: wineboot writes it when it is done, while
+# the registry files reach the disk only when the Wine server writes them out, which a server
+# kept running for a test run does late.
 prefix_due() {
   local stamp inf
-  [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/.update-timestamp" ] || return 0
+  [ -f "$WINEPREFIX/.update-timestamp" ] || return 0
   stamp=$(head -c 64 "$WINEPREFIX/.update-timestamp" | tr -d '\r\n ')
   [ "$stamp" = disable ] && return 1
   for inf in /usr/share/wine/wine.inf /usr/lib/wine/wine.inf; do
