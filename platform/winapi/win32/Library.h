@@ -3,6 +3,7 @@
 // library of the program's own is loaded by its full path (LoadLibraryFrom).
 #pragma once
 
+#include "LibraryFile.h"
 #include "WideText.h"
 #include "WinTypes.h"
 
@@ -32,13 +33,25 @@ inline std::filesystem::path ProgramFolderPath() {
 
 // The library of this bare file name (no folder, no drive) from that folder and nowhere else: by
 // its full path, with the altered search order that takes the library's own dependencies from its
-// folder too. Null when the name is not bare, the folder unknown, or the library will not load.
+// folder too. Before the loader sees it the file is opened and checked (LibraryFile.h), and it is
+// held open, others reading only, until the loader has it, so that what was checked is what the
+// loader maps. Null when the name is not bare, the folder unknown, the file not there or not a
+// sound library of this processor's (the last error then ERROR_BAD_EXE_FORMAT, as the system
+// says of a file that is not an image), or the library will not load.
 inline HMODULE LoadLibraryFrom(const std::filesystem::path& folder, const char* name) {
   const bool bare = *name != '\0' && std::strpbrk(name, "/\\:") == nullptr && std::strcmp(name, ".") != 0 &&
                     std::strcmp(name, "..") != 0;
   if (folder.empty() || !bare) return nullptr;
-  return LoadLibraryExW((folder / std::filesystem::u8path(name)).wstring().c_str(), nullptr,
-                        LOAD_WITH_ALTERED_SEARCH_PATH);
+  const std::wstring path = (folder / std::filesystem::u8path(name)).wstring();
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  const bool sound = LibraryFileProblem(file).empty();
+  const HMODULE module = sound ? LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : nullptr;
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  SetLastError(sound ? error : ERROR_BAD_EXE_FORMAT);
+  return module;
 }
 
 // Whether LoadLibraryFrom gave a loaded library.

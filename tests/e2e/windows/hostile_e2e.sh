@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # whirlix.exe under 64-bit Wine with test.gif planted on the Unix side of Wine, as a user's
-# folder may hold it, and its GIF library cut short. "*" writes the snapshot into the file a
-# link names and the link stays a link; a link to /dev/null gets the bytes written into the
-# device and stays; a named pipe's reader gets the snapshot and the pipe stays a pipe; a link to
-# a folder and a library cut short are refused in a box, and nothing is left beside test.gif.
+# folder may hold it, and its GIF library cut short or its headers followed by random bytes. "*"
+# writes the snapshot into the file a link names and the link stays a link; a link to /dev/null
+# gets the bytes written into the device and stays; a named pipe's reader gets the snapshot and
+# the pipe stays a pipe; a link to a folder and a damaged library are refused in a box, nothing is
+# left beside test.gif, and the window goes on (with the real library back, "*" saves again).
 # One start of the program: the window opens test.gif and loads the library afresh at each "*".
 #   hostile_e2e.sh BIN_FOLDER    (the build's bin/: whirlix.exe, hrefgf32.dll, docs/, DeskHelper.exe)
 set -euo pipefail
@@ -54,6 +55,17 @@ only_test_gif() {
   [ "$(ls -A "$CWD")" = test.gif ] || fail "$1: the folder holds more than test.gif: $(ls -A "$CWD" | tr '\n' ' ')"
 }
 decodes() { gif2rgb -o /dev/null "$1" 2>/dev/null; }
+# garbage_library LIBRARY OUT: the DLL's DOS and PE headers and its section table (SizeOfHeaders
+# bytes), then random bytes, always the same ones, to its full length.
+garbage_library() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import random, struct, sys
+data = open(sys.argv[1], "rb").read()
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+headers = struct.unpack_from("<I", data, pe + 24 + 60)[0]  # the optional header's SizeOfHeaders
+open(sys.argv[2], "wb").write(data[:headers] + random.Random(1).randbytes(len(data) - headers))
+PY
+}
 
 # 1. A link to a file elsewhere: that file becomes the snapshot, the link stays a link to it.
 printf 'an older snapshot' >"$ELSEWHERE/snapshot.gif"
@@ -107,6 +119,22 @@ TEXT=$(refused "a library cut short")
 [ "$(cat "$CWD/test.gif")" = "an older snapshot" ] || fail "a library cut short: test.gif was changed"
 only_test_gif "a library cut short"
 echo "a library cut short: refused in a box"
+
+# 6. The GIF library's headers followed by random bytes, which made Wine's loader crash inside
+# LoadLibraryExW and wait for its debugger: the usual box, the old test.gif kept, and the window
+# goes on: with the real library back, "*" saves the snapshot.
+garbage_library "$BIN/hrefgf32.dll" "$APP/hrefgf32.dll"
+TEXT=$(refused "a library of random bytes")
+[[ "$TEXT" == "The GIF snapshot failed: the GIF library \"hrefgf32.dll\" in the program's folder is not a library that can be loaded."* ]] ||
+  fail "a library of random bytes: the box says: $TEXT"
+[ "$(cat "$CWD/test.gif")" = "an older snapshot" ] || fail "a library of random bytes: test.gif was changed"
+only_test_gif "a library of random bytes"
+kill -0 "$PROGRAM_PID" || fail "a library of random bytes: the program ended"
+cp "$BIN/hrefgf32.dll" "$APP/hrefgf32.dll"
+says_nothing "the real library back"
+decodes "$CWD/test.gif" || fail "the real library back: test.gif is not the snapshot"
+only_test_gif "the real library back"
+echo "a library of random bytes: refused in a box, and the window goes on"
 
 kill -0 "$PROGRAM_PID" || fail "the program ended"
 stop_wine_whirlix
