@@ -6,6 +6,7 @@
 // instead of crashing inside the loader.
 #include "Library.h"
 #include "LibraryFile.h"
+#include "TempFolderWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -40,46 +41,6 @@ TBytes ReadAll(const std::wstring& path) {
   return TBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// A fresh temporary folder, emptied and removed afterwards.
-class TTempFolder {
-public:
-  TTempFolder() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    for (unsigned n = GetTickCount() ^ GetCurrentProcessId();; ++n) {
-      FPath = std::wstring(temp) + L"whirlix-library-" + std::to_wstring(n);
-      if (CreateDirectoryW(FPath.c_str(), nullptr)) break;
-    }
-  }
-  ~TTempFolder() {
-    for (const std::wstring& name : FNames) {
-      DeleteFileW(Path(name).c_str());
-      RemoveDirectoryW(Path(name).c_str());
-    }
-    RemoveDirectoryW(FPath.c_str());
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::wstring& Folder() const { return FPath; }
-  std::wstring Path(const std::wstring& name) const { return FPath + L"\\" + name; }
-  std::wstring Write(const std::wstring& name, const TBytes& bytes) {
-    FNames.insert(name);
-    std::ofstream file(Path(name).c_str(), std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return Path(name);
-  }
-  std::wstring MakeFolder(const std::wstring& name) {
-    FNames.insert(name);
-    CreateDirectoryW(Path(name).c_str(), nullptr);
-    return Path(name);
-  }
-
-private:
-  std::wstring FPath;
-  std::set<std::wstring> FNames;
-};
-
 // The problem the check finds in the file at this path, opened as LoadLibraryFrom opens it.
 std::string ProblemOfFile(const std::wstring& path) {
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -92,7 +53,7 @@ std::string ProblemOfFile(const std::wstring& path) {
 
 // The problem the check finds in a file holding these bytes.
 std::string ProblemOf(const TBytes& bytes) {
-  TTempFolder folder;
+  const TTempFolderWindows folder(L"whirlix-library-");
   return ProblemOfFile(folder.Write(L"library.dll", bytes));
 }
 
@@ -441,7 +402,7 @@ TEST(LibraryFile, RandomBytesAfterTheHeadersAreRefused) {
 }
 
 TEST(LibraryFile, OnlyAPlainFileIsLookedAt) {
-  TTempFolder folder;
+  const TTempFolderWindows folder(L"whirlix-library-");
   const HANDLE directory = CreateFileW(folder.MakeFolder(L"hrefgf32.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   ASSERT_NE(directory, INVALID_HANDLE_VALUE);
@@ -485,7 +446,7 @@ TEST(LoadLibraryFrom, RefusesADamagedLibraryInsteadOfLoadingIt) {
       {"a relocation patching outside", relocated},
   };
   for (const auto& [damage, library] : libraries) {
-    TTempFolder folder;
+    const TTempFolderWindows folder(L"whirlix-library-");
     const std::wstring path = folder.Write(L"hrefgf32.dll", library);
     SetLastError(0);
     const HMODULE module = LoadLibraryFrom(folder.Folder(), "hrefgf32.dll");

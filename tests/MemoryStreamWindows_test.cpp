@@ -2,8 +2,9 @@
 // opened decides what a save does. A device takes the bytes and stays a device, a pipe's reader
 // gets them, a link keeps pointing at the file it names, which gets them; nothing is ever made
 // under a device's name or left beside. (Links planted on the Unix side of Wine are
-// e2e/windows/links_e2e.sh's, with the program itself.)
+// e2e/windows/hostile_e2e.sh's, with the program itself.)
 #include "MemoryStream.h"
+#include "TempFolderWindows.h"
 #include "WideText.h"
 
 #include <gtest/gtest.h>
@@ -15,69 +16,6 @@
 #include <thread>
 
 namespace {
-
-// A fresh folder made the current one for the test; emptied and removed afterwards.
-class TCurrentFolder {
-public:
-  TCurrentFolder() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    for (unsigned n = GetTickCount() ^ GetCurrentProcessId();; ++n) {
-      FPath = std::wstring(temp) + L"whirlix-stream-" + std::to_wstring(n);
-      if (CreateDirectoryW(FPath.c_str(), nullptr)) break;
-    }
-    wchar_t old[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, old);
-    FOld = old;
-    SetCurrentDirectoryW(FPath.c_str());
-  }
-  ~TCurrentFolder() {
-    SetCurrentDirectoryW(FOld.c_str());
-    Empty(FPath);
-    RemoveDirectoryW(FPath.c_str());
-  }
-  TCurrentFolder(const TCurrentFolder&) = delete;
-  TCurrentFolder& operator=(const TCurrentFolder&) = delete;
-
-  std::wstring Path(const std::wstring& name) const { return FPath + L"\\" + name; }
-  // The names in a folder of it ("" for itself), folders and links included.
-  std::set<std::wstring> Names(const std::wstring& folder = L"") const {
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(((folder.empty() ? FPath : Path(folder)) + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::wstring name = found.cFileName;
-      if (name != L"." && name != L"..") names.insert(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-  }
-
-private:
-  // Removes what the folder holds; a link is removed itself, never what it names.
-  static void Empty(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-      const std::wstring name = found.cFileName, path = folder + L"\\" + name;
-      if (name == L"." || name == L"..") continue;
-      const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        if (!link) Empty(path);
-        RemoveDirectoryW(path.c_str());
-      } else {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-      }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
-
-  std::wstring FPath;
-  std::wstring FOld;
-};
 
 TMemoryStream StreamOf(const std::string& bytes) {
   TMemoryStream stream;
@@ -115,7 +53,7 @@ std::string ReadFileBytes(const std::wstring& path) {
 
 class MemoryStreamTest : public testing::Test {
 protected:
-  TCurrentFolder FFolder;
+  TTempFolderWindows FFolder{L"whirlix-stream-", true};
 };
 
 // ---- devices ----
