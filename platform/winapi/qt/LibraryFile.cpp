@@ -167,7 +167,6 @@ private:
     const std::optional<uint64_t> strings = FileOffset(entries[DT_STRTAB], entries[DT_STRSZ]);
     if (!strings || entries[DT_STRSZ] == 0 || FBytes[*strings + entries[DT_STRSZ] - 1] != 0)
       return "its string table lies outside the file";
-    FStrings = *strings;
     FStringSize = entries[DT_STRSZ];
     for (const uint64_t name : names)
       if (!InStrings(name)) return "a library name lies outside its string table";
@@ -354,7 +353,6 @@ private:
 
   std::vector<uint8_t> FBytes;
   std::vector<TPhdr> FLoads;
-  uint64_t FStrings = 0;
   uint64_t FStringSize = 0;
   uint64_t FSymbols = 0;
   // What a relocation may write to: a writable segment, unless the library says it changes its
