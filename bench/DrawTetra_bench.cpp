@@ -4,7 +4,7 @@
 #include "DrawTetra.h"
 #include "FigureImage.h"
 
-#include "QImageCanvas.h"
+#include "PixelCanvas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,7 @@ BENCHMARK(BM_StepOnly);
 
 void BM_ClearOnly(benchmark::State& state) {
   QImage image(403, 403, QImage::Format_RGB32);
-  TQImageCanvas canvas(&image);
+  TPixelCanvas canvas(&image);
   // Two colours in turn: a clear in the colour the picture already has would refill only what
   // was drawn since.
   bool face = false;
@@ -45,7 +45,6 @@ void BM_ClearOnly(benchmark::State& state) {
     face = !face;
     canvas.Brush.Color = face ? clBtnFace : clWhite;
     canvas.FillRect(TRect{0, 0, 403, 403});
-    canvas.Flush();
     benchmark::DoNotOptimize(image.constBits());
   }
 }

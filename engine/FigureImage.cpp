@@ -1,17 +1,14 @@
 #include "FigureImage.h"
 
+#include <algorithm>
+
 TFigureImage::TFigureImage(int32_t width, int32_t height)
-    : FPicture(width, height, QImage::Format_RGB32), FCanvas(&FPicture), FFigure(FCanvas, width, height) {
-  const TColor face = ColorToRGB(clBtnFace);
-  FPicture.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+    : FPicture(NewBitmapPixels(width, height)), FCanvas(&FPicture), FFigure(FCanvas, width, height) {
+  const uint32_t face = PixelOf(clBtnFace);
+  for (int32_t y = 0; y < BitmapPixelsHeight(FPicture); ++y) std::fill_n(BitmapPixelsRow(FPicture, y), width, face);
 }
 
-const QImage& TFigureImage::Picture() {
-  FCanvas.Flush();
-  return FPicture;
-}
-
-QImage FigurePicture(int frames) {
+TBitmapPixels FigurePicture(int frames) {
   TFigureImage figure(403, 403);
   figure.Engine().NextMode();
   figure.Engine().NextMode();

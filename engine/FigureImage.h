@@ -1,12 +1,11 @@
-// The figure drawn without any window on a picture of Qt's (Figure.h over a QImage): for the
-// Linux tools, tests and benchmarks; the engine's timer is left off, so frames come only when
-// asked for.
+// The figure drawn without any window on a picture of our own pixels (Figure.h over the pixel
+// canvas), for the tools, tests and benchmarks; the engine's timer is left off, so frames come
+// only when asked for. Text comes from the platform's backend, as in the window.
 #pragma once
 
+#include "BitmapPixels.h"
 #include "Figure.h"
-#include "QImageCanvas.h"
-
-#include <QImage>
+#include "PixelCanvas.h"
 
 class TFigureImage {
 public:
@@ -18,14 +17,14 @@ public:
   // One frame, as a tick draws it.
   void DrawFrame() { FFigure.DrawFrame(); }
   // The picture as last drawn.
-  const QImage& Picture();
+  const TBitmapPixels& Picture() const { return FPicture; }
 
 private:
-  QImage FPicture;
-  TQImageCanvas FCanvas;
+  TBitmapPixels FPicture;
+  TPixelCanvas FCanvas;
   TFigure FFigure;
 };
 
 // The picture the window shows a few frames into the spin, with both tetrahedra and the diagonals
 // (every colour of the figure), at the window's 403 x 403.
-QImage FigurePicture(int frames = 5);
+TBitmapPixels FigurePicture(int frames = 5);

@@ -1,5 +1,5 @@
-// The bitmap of the snapshot path: its handle carries the picture's pixels, and the handle and
-// palette are made on demand and freed with the bitmap or a new picture.
+// The bitmap of the snapshot path: its handle carries the picture's pixels, and the handle is made
+// on demand and freed with the bitmap or a new picture.
 #include "Bitmap.h"
 #include "Diagnostics.h"
 
@@ -46,37 +46,31 @@ TEST(TBitmap, EmptyBitmapHasNoHandle) {
   EXPECT_FALSE(bitmap.HandleAllocated());
 }
 
-TEST(TBitmap, PaletteOnlyForAPictureWithAColourTable) {
+// Every picture is handed to the library as true colour: one with a colour table too, as its
+// colours, and never with a palette.
+TEST(TBitmap, APictureWithAColourTableIsHandedOnAsItsColours) {
   QImage indexed(4, 4, QImage::Format_Indexed8);
   indexed.setColorTable({qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90)});
   indexed.fill(1);
   TBitmap bitmap;
   bitmap.Assign(indexed);
-  const HPALETTE palette = bitmap.Palette();
-  ASSERT_NE(palette, 0u);
-  PALETTEENTRY entries[3];
-  ASSERT_EQ(GetPaletteEntries(palette, 0, 3, entries), 3u);
-  EXPECT_EQ(entries[1].peRed, 40);
-  EXPECT_EQ(entries[1].peGreen, 50);
-  EXPECT_EQ(entries[1].peBlue, 60);
-  EXPECT_EQ(ReadBack(bitmap.Handle(), 4, 4).at(5) & 0xFFFFFFu, 0x28323Cu);
-
-  bitmap.Assign(QImage(4, 4, QImage::Format_RGB32));
-  EXPECT_EQ(bitmap.Palette(), 0u) << "a true-colour picture has none";
+  EXPECT_EQ(bitmap.Palette(), 0u);
+  const std::vector<uint32_t> pixels = ReadBack(bitmap.Handle(), 4, 4);
+  ASSERT_EQ(pixels.size(), 16u);
+  EXPECT_EQ(pixels.at(5) & 0xFFFFFFu, 0x28323Cu);
 }
 
 TEST(TBitmap, HandlesAreFreedWithANewPictureAndWithTheBitmap) {
   const int32_t before = LiveGdiObjects();
-  QImage indexed(2, 2, QImage::Format_Indexed8);
-  indexed.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6)});
-  indexed.fill(0);
+  QImage picture(2, 2, QImage::Format_RGB32);
+  picture.fill(Qt::red);
   {
     TBitmap bitmap;
-    bitmap.Assign(indexed);
+    bitmap.Assign(picture);
     bitmap.Handle();
     bitmap.Palette();
-    EXPECT_EQ(LiveGdiObjects(), before + 2);
-    bitmap.Assign(indexed);
+    EXPECT_EQ(LiveGdiObjects(), before + 1);
+    bitmap.Assign(picture);
     EXPECT_EQ(LiveGdiObjects(), before);
     EXPECT_FALSE(bitmap.HandleAllocated());
     bitmap.Handle();

@@ -280,9 +280,8 @@ TEST_F(Resources, HolderFreesItsBlockAndPalette) {
 }
 
 TEST_F(Resources, FromBitmapHandsTheBitmapToTheLibrary) {
-  QImage picture(6, 4, QImage::Format_Indexed8);
-  picture.setColorTable({qRgb(1, 1, 1), qRgb(2, 2, 2), qRgb(3, 3, 3)});
-  picture.fill(2);
+  QImage picture(6, 4, QImage::Format_RGB32);
+  picture.fill(qRgb(2, 2, 2));
   TBitmap bitmap;
   bitmap.Assign(picture);
   const HGLOBAL made = MakeIndexedDib(6, 4, 8, {1, 2, 3}, std::vector<uint8_t>(24, 1));
@@ -292,8 +291,7 @@ TEST_F(Resources, FromBitmapHandsTheBitmapToTheLibrary) {
   EXPECT_TRUE(holder.FromBitmap(&bitmap, 7));
   EXPECT_EQ(Spy().DibCalls, 1);
   EXPECT_EQ(Spy().DibBitmap, bitmap.Handle());
-  EXPECT_EQ(Spy().DibPalette, bitmap.Palette());
-  EXPECT_NE(Spy().DibPalette, 0u);
+  EXPECT_EQ(Spy().DibPalette, 0u) << "the picture is true colour";
   EXPECT_EQ(Spy().DibBits, 7) << "bits go to the library unchanged";
   EXPECT_EQ(GlobalHandle(holder.Dib()), made);
   EXPECT_EQ(GlobalFlags(made) & GMEM_LOCKCOUNT, 1u) << "adopted locked once";

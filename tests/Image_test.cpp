@@ -5,7 +5,7 @@
 #include "fmDrawTest.h"
 
 #include "Application.h"
-#include "Widgets.h"
+#include "QtWidgets.h"
 #include "WindowFixture.h"
 
 #include "QtColors.h"

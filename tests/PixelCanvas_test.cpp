@@ -1,4 +1,4 @@
-// The page's canvas over its own pixels: lines walked pixel by pixel (their end point left to the
+// The pixel canvas over our own pictures: lines walked pixel by pixel (their end point left to the
 // next line, as wide as the pixel ratio), fills clipped to the picture, label cells from a text
 // renderer, and the clear that puts back only what was drawn since the last one. After every call
 // each pixel that changed lies inside the box TakeChanged() gives.
@@ -20,7 +20,7 @@ constexpr TColor kFace = RGB(0xF0, 0xF0, 0xF0);
 constexpr uint32_t kBlack = 0x000000;  // the pen's colour
 
 // A pixel as 0xRRGGBB, whatever the picture keeps in its top byte.
-uint32_t RgbAt(const TBitmapPixels& p, int32_t x, int32_t y) { return p.Bits[static_cast<size_t>(y) * p.Width + x] & 0xFFFFFFu; }
+uint32_t RgbAt(const TBitmapPixels& p, int32_t x, int32_t y) { return BitmapPixelsRow(p, y)[x] & 0xFFFFFFu; }
 uint32_t Rgb(TColor c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c)); }
 
 using TPixel = std::pair<int32_t, int32_t>;
@@ -28,10 +28,17 @@ using TPixel = std::pair<int32_t, int32_t>;
 // The pixels of the picture that are not the given colour.
 std::set<TPixel> PixelsNotOf(const TBitmapPixels& p, uint32_t rgb) {
   std::set<TPixel> found;
-  for (int32_t y = 0; y < p.Height; ++y)
-    for (int32_t x = 0; x < p.Width; ++x)
+  for (int32_t y = 0; y < BitmapPixelsHeight(p); ++y)
+    for (int32_t x = 0; x < BitmapPixelsWidth(p); ++x)
       if (RgbAt(p, x, y) != rgb) found.insert({x, y});
   return found;
+}
+
+bool SamePixels(const TBitmapPixels& a, const TBitmapPixels& b) {
+  if (BitmapPixelsWidth(a) != BitmapPixelsWidth(b) || BitmapPixelsHeight(a) != BitmapPixelsHeight(b)) return false;
+  for (int32_t y = 0; y < BitmapPixelsHeight(a); ++y)
+    if (!std::equal(BitmapPixelsRow(a, y), BitmapPixelsRow(a, y) + BitmapPixelsWidth(a), BitmapPixelsRow(b, y))) return false;
+  return true;
 }
 
 bool Inside(const TRect& r, int32_t x, int32_t y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
@@ -43,7 +50,9 @@ public:  // the cases' tables call the helpers
 
   void Reset(int32_t width, int32_t height) {
     Picture = NewBitmapPixels(width, height);
-    for (size_t i = 0; i < Picture.Bits.size(); ++i) Picture.Bits[i] = 0xFF000000u | (0x102030u + static_cast<uint32_t>(i));
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        BitmapPixelsRow(Picture, y)[x] = 0xFF000000u | (0x102030u + static_cast<uint32_t>(y * width + x));
     Canvas = std::make_unique<TPixelCanvas>(&Picture, [this](std::string_view text, int32_t pixelSize) {
       Rendered.emplace_back(text, pixelSize);
       return Mask(text);
@@ -56,9 +65,9 @@ public:  // the cases' tables call the helpers
     const TBitmapPixels before = Picture;
     call(*Canvas);
     const TRect changed = Canvas->TakeChanged();
-    for (int32_t y = 0; y < Picture.Height; ++y)
-      for (int32_t x = 0; x < Picture.Width; ++x)
-        if (Picture.Bits[static_cast<size_t>(y) * Picture.Width + x] != before.Bits[static_cast<size_t>(y) * Picture.Width + x])
+    for (int32_t y = 0; y < BitmapPixelsHeight(Picture); ++y)
+      for (int32_t x = 0; x < BitmapPixelsWidth(Picture); ++x)
+        if (BitmapPixelsRow(Picture, y)[x] != BitmapPixelsRow(before, y)[x])
           ASSERT_TRUE(Inside(changed, x, y)) << x << "," << y << " changed outside the box";
   }
 
@@ -83,7 +92,7 @@ public:  // the cases' tables call the helpers
       c.TextOut(x, y, text);
     });
   }
-  void FillWhole(TColor colour) { Fill(colour, {0, 0, Picture.Width, Picture.Height}); }
+  void FillWhole(TColor colour) { Fill(colour, {0, 0, BitmapPixelsWidth(Picture), BitmapPixelsHeight(Picture)}); }
 
   // The fake renderer's cell: two pixels a character wide and three high, ink on the cell's
   // diagonal-ish stripes ((x + y) % 3 == 0).
@@ -173,13 +182,12 @@ TEST_F(PixelCanvas, FillsAreClippedToThePicture) {
     const TBitmapPixels before = Picture;
     Canvas->Brush.Color = clRed;
     Canvas->FillRect(c.Rect);
-    for (int32_t y = 0; y < Picture.Height; ++y)
-      for (int32_t x = 0; x < Picture.Width; ++x) {
-        const size_t at = static_cast<size_t>(y) * Picture.Width + x;
+    for (int32_t y = 0; y < BitmapPixelsHeight(Picture); ++y)
+      for (int32_t x = 0; x < BitmapPixelsWidth(Picture); ++x) {
         if (Inside(c.Filled, x, y))
           ASSERT_EQ(RgbAt(Picture, x, y), 0xFF0000u) << x << "," << y;
         else
-          ASSERT_EQ(Picture.Bits[at], before.Bits[at]) << x << "," << y;
+          ASSERT_EQ(BitmapPixelsRow(Picture, y)[x], BitmapPixelsRow(before, y)[x]) << x << "," << y;
       }
     EXPECT_EQ(Canvas->TakeChanged(), c.Filled);
     EXPECT_EQ(Canvas->TakeChanged(), TRect{}) << "asked again, nothing more";
@@ -250,17 +258,16 @@ TEST_F(PixelCanvas, TextCellsInkInTheFontColourOnTheBrushOrThePicture) {
     Reset(12, 10);
     const TBitmapPixels before = Picture;
     Text(3, 2, "abc", clRed, c.Style, clBlue);  // a cell of 6 x 3 at (3, 2)
-    for (int32_t y = 0; y < Picture.Height; ++y)
-      for (int32_t x = 0; x < Picture.Width; ++x) {
-        const size_t at = static_cast<size_t>(y) * Picture.Width + x;
+    for (int32_t y = 0; y < BitmapPixelsHeight(Picture); ++y)
+      for (int32_t x = 0; x < BitmapPixelsWidth(Picture); ++x) {
         if (!Inside({3, 2, 9, 5}, x, y))
-          ASSERT_EQ(Picture.Bits[at], before.Bits[at]) << x << "," << y << " outside the cell";
+          ASSERT_EQ(BitmapPixelsRow(Picture, y)[x], BitmapPixelsRow(before, y)[x]) << x << "," << y << " outside the cell";
         else if (InkAt(x - 3, y - 2))
           ASSERT_EQ(RgbAt(Picture, x, y), 0xFF0000u) << x << "," << y << " ink";
         else if (c.Style == bsSolid)
           ASSERT_EQ(RgbAt(Picture, x, y), 0x0000FFu) << x << "," << y << " paper";
         else
-          ASSERT_EQ(Picture.Bits[at], before.Bits[at]) << x << "," << y << " shows through";
+          ASSERT_EQ(BitmapPixelsRow(Picture, y)[x], BitmapPixelsRow(before, y)[x]) << x << "," << y << " shows through";
       }
   }
 }
@@ -281,15 +288,12 @@ TEST_F(PixelCanvas, TextIsRenderedAtTheRatiosSizeOncePerTextAndColours) {
   EXPECT_EQ(Rendered.back(), (std::pair<std::string, int32_t>{"5", 2 * TPixelCanvas::kTextPixels}));
 }
 
-TEST_F(PixelCanvas, NoTextNoRendererNoChange) {
+TEST_F(PixelCanvas, NoTextNoRenderingNoChange) {
   const TBitmapPixels before = Picture;
   Text(2, 2, "", clRed, bsSolid);
-  TPixelCanvas blind(&Picture, nullptr);
-  blind.TextOut(2, 2, "7");
   TPixelCanvas empty(&Picture, [](std::string_view, int32_t) { return TTextMask{}; });
   empty.TextOut(2, 2, "7");
-  EXPECT_EQ(Picture.Bits, before.Bits);
-  EXPECT_EQ(blind.TakeChanged(), TRect{});
+  EXPECT_TRUE(SamePixels(Picture, before));
   EXPECT_EQ(empty.TakeChanged(), TRect{});
 }
 
@@ -300,7 +304,7 @@ TEST_F(PixelCanvas, APictureHandedOverIsDrawnOnAndClearedWhole) {
   Line(0, 0, 6, 0);
   // Another picture of the same size, of other pixels: nothing of the old one's clear carries over.
   TBitmapPixels other = NewBitmapPixels(12, 10);
-  std::fill(other.Bits.begin(), other.Bits.end(), 0xFF123456u);
+  for (int32_t y = 0; y < 10; ++y) std::fill_n(BitmapPixelsRow(other, y), 12, 0xFF123456u);
   const TBitmapPixels old = Picture;
   Canvas->SetPicture(&other);
   Canvas->Brush.Color = kFace;
@@ -309,14 +313,15 @@ TEST_F(PixelCanvas, APictureHandedOverIsDrawnOnAndClearedWhole) {
   Canvas->MoveTo(0, 9);
   Canvas->LineTo(3, 9);
   EXPECT_EQ(PixelsNotOf(other, Rgb(kFace)), (std::set<TPixel>{{0, 9}, {1, 9}, {2, 9}}));
-  EXPECT_EQ(Picture.Bits, old.Bits) << "the first picture is no longer drawn on";
+  EXPECT_TRUE(SamePixels(Picture, old)) << "the first picture is no longer drawn on";
 
   // A picture that changed size behind the canvas's back, handed over again, is cleared whole.
   Reset(12, 10);
   FillWhole(kFace);
   Line(0, 0, 3, 0);
   Picture = NewBitmapPixels(20, 4);
-  std::fill(Picture.Bits.begin(), Picture.Bits.end(), 0xFF654321u);
+  for (int32_t y = 0; y < BitmapPixelsHeight(Picture); ++y)
+    std::fill_n(BitmapPixelsRow(Picture, y), BitmapPixelsWidth(Picture), 0xFF654321u);
   Canvas->SetPicture(&Picture);
   Canvas->Brush.Color = kFace;
   Canvas->FillRect({0, 0, 20, 4});

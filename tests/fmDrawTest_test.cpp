@@ -5,7 +5,7 @@
 #include "Random.h"
 #include "ShellOpen.h"
 #include "TetraProbe.h"
-#include "Widgets.h"
+#include "QtWidgets.h"
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>

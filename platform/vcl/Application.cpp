@@ -1,7 +1,13 @@
 #include "Application.h"
 
+#include "Backend.h"
+
 #include <cstdio>
 #include <utility>
+
+void TApplication::ProcessMessages() { Backend().ProcessMessages(); }
+
+std::string TApplication::ExeName() const { return Backend().ProgramFile(); }
 
 void TApplication::HandleException(const std::exception& error) {
   if (FOnException) FOnException(error);

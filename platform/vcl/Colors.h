@@ -4,12 +4,6 @@
 
 #include <cstdint>
 
-#ifdef _WIN32
-// RGB and GetRValue & co. are the system's own there.
-#include <windows.h>
-#undef TextOut  // the canvas's method, not the drawing system's name for its text call
-#endif
-
 using TColor = int32_t;
 
 inline constexpr TColor clBlack = 0x000000;
@@ -29,10 +23,16 @@ inline constexpr TColor clHotLight = kSystemColorFlag | 26;
 
 // The red, green and blue of a colour as 0x00BBGGRR; system colours follow the desktop's scheme.
 TColor ColorToRGB(TColor color);
+// The plain light scheme, where no desktop has one to give.
+TColor PlainSchemeColor(int index);
 
-#ifndef _WIN32
+// The drawing system's own names for these where its header is in (Windows: macros of the same
+// meaning), and these functions everywhere else.
+#ifndef RGB
+inline constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
+#endif
+#ifndef GetRValue
 inline constexpr int GetRValue(TColor rgb) { return rgb & 0xFF; }
 inline constexpr int GetGValue(TColor rgb) { return (rgb >> 8) & 0xFF; }
 inline constexpr int GetBValue(TColor rgb) { return (rgb >> 16) & 0xFF; }
-inline constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
 #endif

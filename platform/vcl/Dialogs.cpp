@@ -1,5 +1,8 @@
 #include "Dialogs.h"
 
+#include "Application.h"
+#include "Backend.h"
+
 #include <utility>
 
 namespace {
@@ -19,3 +22,5 @@ void ShowMessage(const std::string& text) {
 TShowMessageHandler SetShowMessageHandler(TShowMessageHandler handler) {
   return std::exchange(Handler(), std::move(handler));
 }
+
+void ShowMessageBox(const std::string& text) { Backend().ShowMessageBox(Application().Title(), text); }

@@ -1,7 +1,7 @@
 // The drawing surface: shows its picture unscaled from its top-left corner, with the colour of the
 // picture's bottom-left pixel left transparent so what lies beneath shows through. Whoever draws
 // renders into the picture through Canvas(); painting only copies the picture to the screen.
-// Declared once; each backend's Image.cpp (qt/, win32/) keeps the picture its own way.
+// The picture is the backend's (TPictureBackend); the control is the same on every platform.
 #pragma once
 
 #include "Bitmap.h"
@@ -10,11 +10,13 @@
 #include "Forms.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TImage : public TFormControl, public TControl {
 public:
   explicit TImage(TCustomForm* parent);
+  ~TImage() override;
 
   // The picture's canvas; the first request makes the picture at the control's size.
   TCanvas* Canvas();
@@ -25,17 +27,24 @@ public:
   // As the engine sees the control: the picture's size in the screen's pixels, the control's size
   // times the screen's scale (rounded), so the figure is drawn as sharp as the screen shows it.
   // At a scale of 1 it is the control's size.
-  int32_t ClientWidth() const override;
-  int32_t ClientHeight() const override;
+  int32_t ClientWidth() const override { return FPicture->PixelSize().Width; }
+  int32_t ClientHeight() const override { return FPicture->PixelSize().Height; }
   void FitPicture() override;
 
   // With alClient the control fills its window's client area, before the window's OnResize.
-  void SetAlign(TAlign align);
+  void SetAlign(TAlign align) { SetAlignment(align); }
   // Areas where the mouse belongs to the controls beneath (for instance labels) instead.
-  void SetPassThrough(const std::vector<TRect>& areas);
+  void SetPassThrough(const std::vector<TRect>& areas) { FPicture->SetPassThrough(areas); }
 
   TNotifyEvent OnClick;
   TMouseEvent OnMouseDown;
 
-  class TImpl;
+private:
+  void ButtonDown(TMouseButton button, int32_t x, int32_t y) override;
+  void Click() override;
+
+  std::unique_ptr<TPictureBackend> FPicture;
+  bool FCanvasMade = false;
+  // The picture as handed out by Picture().
+  TBitmap FHandedOut;
 };

@@ -1,6 +1,8 @@
-// TMemoryStream: the bytes in memory, the same on every system. Saving is each backend's
-// (qt/MemoryStream.cpp on Linux, win32/MemoryStream.cpp on Windows).
+// TMemoryStream: the bytes in memory, the same on every system; the file itself is the
+// backend's (Backend.h).
 #include "MemoryStream.h"
+
+#include "Backend.h"
 
 #include <cstring>
 
@@ -20,3 +22,5 @@ void TMemoryStream::Clear() {
   FBytes.clear();
   FPosition = 0;
 }
+
+void TMemoryStream::SaveToFile(const std::string& fileName) const { Backend().SaveFile(fileName, FBytes, FWaitForReader); }

@@ -1,11 +1,12 @@
 #include "Timer.h"
 
 #include "Application.h"
+#include "Backend.h"
 
 #include <utility>
 
 TTimer::TTimer(TComponent* owner)
-    : TComponent(owner), FClock(NewTimerClock([this] {
+    : TComponent(owner), FClock(Backend().NewTimerClock([this] {
         if (FOnTimer) Guarded([this] { FOnTimer(this); });
       })) {}
 

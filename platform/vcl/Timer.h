@@ -1,6 +1,6 @@
 // A timer component: while Enabled it fires OnTimer every Interval milliseconds, on the GUI
 // thread, through the message loop. Turning Enabled from off to on starts a fresh interval.
-// The system's timer behind it is the backend's (TTimerClock); the rules are kept here.
+// The system's timer behind it is the backend's (TTimerClock, Backend.h); the rules are kept here.
 #pragma once
 
 #include "Controls.h"
@@ -17,7 +17,6 @@ public:
   virtual void Start(uint32_t ms) = 0;
   virtual void Stop() = 0;
 };
-std::unique_ptr<TTimerClock> NewTimerClock(std::function<void()> onTick);
 
 class TTimer : public TComponent, public TObject {
 public:

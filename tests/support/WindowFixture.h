@@ -6,7 +6,7 @@
 #include "fmDrawTest.h"
 
 #include "Dialogs.h"
-#include "Widgets.h"
+#include "QtWidgets.h"
 
 #include <gtest/gtest.h>
 

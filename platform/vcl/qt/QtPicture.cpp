@@ -1,10 +1,8 @@
-// The drawing surface over Qt: a child widget of the form; the picture is a 32-bit QImage at the
-// screen's pixels that the canvas draws on, copied one to one to the screen when painted.
-#include "Widgets.h"
-
-#include "QtColors.h"
-
-#include "Application.h"
+// The drawing element over Qt: a child widget of the window; the picture is a 32-bit QImage at the
+// screen's pixels that the pixel canvas draws on, copied one to one to the screen when painted.
+// More than the interface asks: on an X display the changed pixels go straight into the window's
+// buffer (ShowAtOnce), as a paint of the window for each frame costs several times as much.
+#include "QtWidgets.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -20,16 +18,6 @@
 #include <string>
 
 namespace {
-
-// The class library knows three buttons; the mouse's extra ones press nothing.
-std::optional<TMouseButton> ButtonOf(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton: return mbLeft;
-    case Qt::RightButton: return mbRight;
-    case Qt::MiddleButton: return mbMiddle;
-    default: return std::nullopt;
-  }
-}
 
 // Rows of the picture copied to the screen at a time.
 constexpr int kBandRows = 48;
@@ -68,43 +56,41 @@ bool SharedWithAnotherProcess(const void* address) {
   return false;
 }
 
-TImage::TImpl& Widget(const TImage* image) { return *static_cast<TImage::TImpl*>(image->Impl()); }
-
 }  // namespace
 
-// ---- the widget ----
+TQtPicture::TQtPicture(TQtWindow* window, TElementEvents& events)
+    : TQtElement(window, events), FWindow(window), FPicture([this] { PictureChanged(); }) {}
 
-QSize TImage::TImpl::PixelSize() const {
+TSize TQtPicture::PixelSize() const {
   const qreal ratio = devicePixelRatioF();
-  return QSize(std::max(qRound(width() * ratio), 0), std::max(qRound(height() * ratio), 0));
+  return {std::max(qRound(width() * ratio), 0), std::max(qRound(height() * ratio), 0)};
 }
 
 // The picture is made at the screen's pixels, and drawn there by a canvas that knows the scale.
-void TImage::TImpl::FitPicture() {
-  const QSize size = PixelSize();
-  if (FCanvas) FCanvas->SetPixelRatio(devicePixelRatioF());
-  if (!FPicture.isNull() && FPicture.size() == size) return;
-  if (FCanvas) FCanvas->Flush();
-  FPicture = QImage(size, QImage::Format_RGB32);
-  FPicture.fill(Qt::white);
-  if (FCanvas) FCanvas->SetImage(&FPicture);
+void TQtPicture::FitPicture() {
+  if (!FPicture.Fit(PixelSize(), devicePixelRatioF())) return;
   FKeyedStale = true;
   update();
 }
 
+TCanvas* TQtPicture::Canvas() {
+  if (!FPicture.HasCanvas()) FitPicture();
+  return FPicture.Canvas(PixelSize(), devicePixelRatioF());
+}
+
 // Only the parts of the screen that show changed pixels are shown again, once the drawing calls
 // waiting to be handled (a frame's) are done.
-void TImage::TImpl::PictureChanged() {
+void TQtPicture::PictureChanged() {
   FKeyedStale = true;
   if (FPaintAsked) return;
   FPaintAsked = true;
   QMetaObject::invokeMethod(this, [this] { ShowChanges(); }, Qt::QueuedConnection);
 }
 
-void TImage::TImpl::ShowChanges() {
+void TQtPicture::ShowChanges() {
   FPaintAsked = false;
-  if (!FCanvas) return;
-  const QRect changed = FCanvas->TakeChanged();
+  const TRect r = FPicture.TakeChanged();
+  const QRect changed(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   if (changed.isEmpty() || ShowAtOnce(changed)) return;
   update(ToWidget(changed, devicePixelRatioF()).toAlignedRect());
 }
@@ -113,14 +99,14 @@ void TImage::TImpl::ShowChanges() {
 // paint of the window, which for a frame costs several times as much. This is done on an X display
 // while the window is on the screen and the picture lies at whole pixels of its buffer and hides
 // all that lies beneath it; otherwise the window paints as usual.
-bool TImage::TImpl::ShowAtOnce(const QRect& changed) {
+bool TQtPicture::ShowAtOnce(const QRect& changed) {
   QWidget* form = window();
   QWindow* handle = form->windowHandle();
   QBackingStore* store = backingStore();
   static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
   if (!onX || !isVisible() || handle == nullptr || !handle->isExposed() || store == nullptr ||
       store->size() != form->size() ||
-      testAttribute(Qt::WA_NativeWindow) || FPicture.size() != PixelSize() || SeesThrough())
+      testAttribute(Qt::WA_NativeWindow) || FPicture.Pixels().size() != QSize(PixelSize().Width, PixelSize().Height) || SeesThrough())
     return false;
   const qreal ratio = devicePixelRatioF();
   if (!qFuzzyCompare(ratio, handle->devicePixelRatio())) return false;
@@ -159,32 +145,26 @@ bool TImage::TImpl::ShowAtOnce(const QRect& changed) {
   {
     QPainter painter(device);
     painter.translate(at);
-    for (const QRect& r : area) DrawPicture(painter, FPicture, r.translated(-at), ratio);
+    for (const QRect& r : area) DrawPicture(painter, FPicture.Pixels(), r.translated(-at), ratio);
   }
   store->endPaint();
   store->flush(area, handle);
   return true;
 }
 
-// The window's resize reaches the filter before the window's own handler.
-bool TImage::TImpl::eventFilter(QObject* watched, QEvent* event) {
-  if (FAlign == alClient && watched == parentWidget() && event->type() == QEvent::Resize)
-    setGeometry(parentWidget()->rect());
-  return false;
-}
-
-void TImage::TImpl::UpdateMask() {
+void TQtPicture::UpdateMask() {
   if (FPassThrough.isEmpty()) clearMask();
   else setMask(QRegion(rect()).subtracted(FPassThrough));
 }
 
-void TImage::TImpl::resizeEvent(QResizeEvent*) { UpdateMask(); }
+void TQtPicture::resizeEvent(QResizeEvent*) { UpdateMask(); }
 
 // The picture's transparent colour is that of its bottom-left pixel. Where only the window's
 // background lies beneath and the picture's transparent colour is that background's, the picture
 // shows as it is; otherwise the transparent pixels are cleared in a copy.
-bool TImage::TImpl::SeesThrough() const {
-  if (FPicture.pixel(0, FPicture.height() - 1) != ToQRgb(FImage->Parent()->Color())) return true;
+bool TQtPicture::SeesThrough() const {
+  const QImage& picture = FPicture.Pixels();
+  if (picture.pixel(0, picture.height() - 1) != ToQRgb(FWindow->Background())) return true;
   // The window's children before this one lie beneath it.
   const QRegion shown = (mask().isEmpty() ? QRegion(rect()) : mask()).translated(pos());
   for (const QObject* child : parentWidget()->children()) {
@@ -195,10 +175,10 @@ bool TImage::TImpl::SeesThrough() const {
   return false;
 }
 
-void TImage::TImpl::paintEvent(QPaintEvent* event) {
-  if (FCanvas) FCanvas->Flush();
-  if (FPicture.isNull()) return;
-  const QImage* source = &FPicture;
+void TQtPicture::paintEvent(QPaintEvent* event) {
+  const QImage& picture = FPicture.Pixels();
+  if (picture.isNull()) return;
+  const QImage* source = &picture;
   // While the picture hides all that lies beneath, the window is spared painting its background
   // under it. When the picture stops hiding it, this paint has nothing painted beneath it, so the
   // whole control is painted again.
@@ -210,8 +190,8 @@ void TImage::TImpl::paintEvent(QPaintEvent* event) {
   if (seesThrough) {
     if (FKeyedStale) {
       FKeyedStale = false;
-      const QRgb key = FPicture.pixel(0, FPicture.height() - 1);
-      FKeyed = FPicture.convertToFormat(QImage::Format_ARGB32);
+      const QRgb key = picture.pixel(0, picture.height() - 1);
+      FKeyed = picture.convertToFormat(QImage::Format_ARGB32);
       const int w = FKeyed.width(), h = FKeyed.height();
       for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(FKeyed.scanLine(y));
@@ -225,64 +205,8 @@ void TImage::TImpl::paintEvent(QPaintEvent* event) {
   for (const QRect& area : event->region()) DrawPicture(painter, *source, area, ratio);
 }
 
-void TImage::TImpl::ButtonDown(QMouseEvent* event) {
-  if (!FImage->OnMouseDown) return;
-  const QPoint p = event->position().toPoint();
-  const std::optional<TMouseButton> button = ButtonOf(event->button());
-  if (button) Guarded([&] { FImage->OnMouseDown(FImage, *button, p.x(), p.y()); });
-}
-
-void TImage::TImpl::Click() {
-  if (FImage->OnClick) Guarded([this] { FImage->OnClick(FImage); });
-}
-
-// ---- the control ----
-
-TImage::TImage(TCustomForm* parent) : TFormControl(parent, std::make_unique<TImpl>(this, parent)) {}
-
-TCanvas* TImage::Canvas() {
-  TImpl& w = Widget(this);
-  if (!w.FCanvas) {
-    w.FitPicture();
-    w.FCanvas = std::make_unique<TQImageCanvas>(&w.FPicture);
-    w.FCanvas->SetPixelRatio(w.devicePixelRatioF());
-    w.FCanvas->OnChange = [&w] { w.PictureChanged(); };
-  }
-  return w.FCanvas.get();
-}
-
-// The handed-out bitmap shares the picture's pixels until the canvas draws again.
-const TBitmap& TImage::Picture() {
-  TImpl& w = Widget(this);
-  if (w.FCanvas) w.FCanvas->Flush();
-  w.FHandedOut.Assign(w.FPicture);
-  return w.FHandedOut;
-}
-
-void TImage::FitPicture() {
-  TImpl& w = Widget(this);
-  if (w.FCanvas) w.FitPicture();
-}
-
-int32_t TImage::ClientWidth() const { return Widget(this).PixelSize().width(); }
-int32_t TImage::ClientHeight() const { return Widget(this).PixelSize().height(); }
-
-void TImage::SetAlign(TAlign align) {
-  TImpl& w = Widget(this);
-  QWidget* form = w.parentWidget();
-  if (align == w.FAlign || form == nullptr) return;
-  w.FAlign = align;
-  if (align == alClient) {
-    form->installEventFilter(&w);
-    w.setGeometry(form->rect());
-  } else {
-    form->removeEventFilter(&w);
-  }
-}
-
-void TImage::SetPassThrough(const std::vector<TRect>& areas) {
-  TImpl& w = Widget(this);
-  w.FPassThrough = QRegion();
-  for (const TRect& r : areas) w.FPassThrough += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-  w.UpdateMask();
+void TQtPicture::SetPassThrough(const std::vector<TRect>& areas) {
+  FPassThrough = QRegion();
+  for (const TRect& r : areas) FPassThrough += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  UpdateMask();
 }

@@ -1,5 +1,6 @@
 #include "PixelCanvas.h"
 
+#include "Backend.h"
 #include "LineWalk.h"
 
 #include <algorithm>
@@ -30,7 +31,9 @@ uint32_t PixelOf(TColor color) {
 }
 
 TPixelCanvas::TPixelCanvas(TBitmapPixels* picture, TTextRenderer renderText)
-    : FPicture(picture), FRenderText(std::move(renderText)) {}
+    : FPicture(picture), FRenderText(renderText ? std::move(renderText) : [](std::string_view text, int32_t pixels) {
+        return Backend().RenderText(text, pixels);
+      }) {}
 
 void TPixelCanvas::SetPicture(TBitmapPixels* picture) {
   FPicture = picture;
@@ -59,17 +62,18 @@ void TPixelCanvas::Forget() {
 // What was drawn is remembered for a picture of one size: one that changed size behind the
 // canvas's back, or too much drawing to remember, and the next clear fills the whole picture.
 void TPixelCanvas::Track() {
-  if (FPicture->Width != FTrackedWidth || FPicture->Height != FTrackedHeight || FDrawnPixels.size() > kMaxRemembered) {
+  const int32_t width = BitmapPixelsWidth(*FPicture), height = BitmapPixelsHeight(*FPicture);
+  if (width != FTrackedWidth || height != FTrackedHeight || FDrawnPixels.size() > kMaxRemembered) {
     Forget();
-    FTrackedWidth = FPicture->Width;
-    FTrackedHeight = FPicture->Height;
+    FTrackedWidth = width;
+    FTrackedHeight = height;
   }
 }
 
 void TPixelCanvas::Changed(int64_t left, int64_t top, int64_t right, int64_t bottom, bool remembered) {
   const auto clamp = [](int64_t v, int32_t limit) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, limit)); };
-  const TRect area{clamp(left, FPicture->Width), clamp(top, FPicture->Height), clamp(right, FPicture->Width),
-                   clamp(bottom, FPicture->Height)};
+  const int32_t width = BitmapPixelsWidth(*FPicture), height = BitmapPixelsHeight(*FPicture);
+  const TRect area{clamp(left, width), clamp(top, height), clamp(right, width), clamp(bottom, height)};
   if (IsEmpty(area)) return;
   if (!remembered) FDrawnAreas.push_back(area);
   FDrawnSince = United(FDrawnSince, area);
@@ -82,8 +86,9 @@ void TPixelCanvas::LineTo(int32_t x, int32_t y) {
   if (!Ready()) return;
   Track();
   // A wider line puts a square of its width at every step, the step's pixel at its top left.
-  const int32_t w = FPicture->Width, h = FPicture->Height, side = FLineWidth;
-  uint32_t* bits = FPicture->Bits.data();
+  const int32_t w = BitmapPixelsWidth(*FPicture), h = BitmapPixelsHeight(*FPicture), side = FLineWidth;
+  uint32_t* bits = BitmapPixelsRow(*FPicture, 0);
+  const ptrdiff_t stride = BitmapPixelsStride(*FPicture);
   // Until the canvas knows a clear, the next one fills the whole picture anyway.
   const bool remember = FFilledWith.has_value();
   int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
@@ -92,7 +97,7 @@ void TPixelCanvas::LineTo(int32_t x, int32_t y) {
     if (px + side <= 0 || py + side <= 0 || px >= w || py >= h) return;
     for (int64_t row = std::max<int64_t>(py, 0); row < std::min<int64_t>(py + side, h); ++row)
       for (int64_t col = std::max<int64_t>(px, 0); col < std::min<int64_t>(px + side, w); ++col) {
-        const size_t at = static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col);
+        const ptrdiff_t at = static_cast<ptrdiff_t>(row) * stride + static_cast<ptrdiff_t>(col);
         bits[at] = 0xFF000000u;
         if (remember) FDrawnPixels.push_back(at);
       }
@@ -123,8 +128,8 @@ void TPixelCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   Track();
   // The cell's coloured pixels, clipped to the picture.
   const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
-  const int64_t right = std::min<int64_t>(int64_t{x} + cell.Width, FPicture->Width);
-  const int64_t bottom = std::min<int64_t>(int64_t{y} + cell.Height, FPicture->Height);
+  const int64_t right = std::min<int64_t>(int64_t{x} + cell.Width, BitmapPixelsWidth(*FPicture));
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + cell.Height, BitmapPixelsHeight(*FPicture));
   for (int64_t row = top; row < bottom; ++row) {
     const uint32_t* from = cell.Pixels.data() + (row - y) * cell.Width;
     uint32_t* to = BitmapPixelsRow(*FPicture, static_cast<int32_t>(row));
@@ -144,17 +149,18 @@ void TPixelCanvas::Fill(const TRect& r, uint32_t colour) {
 
 void TPixelCanvas::FillRect(const TRect& rect) {
   if (!Ready()) return;
-  const TRect area{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, FPicture->Width),
-                   std::min(rect.Bottom, FPicture->Height)};
+  const int32_t width = BitmapPixelsWidth(*FPicture), height = BitmapPixelsHeight(*FPicture);
+  const TRect area{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, width), std::min(rect.Bottom, height)};
   if (IsEmpty(area)) return;
   Track();
   const uint32_t colour = PixelOf(Brush.Color);
-  if (area == TRect{0, 0, FPicture->Width, FPicture->Height}) {
+  if (area == TRect{0, 0, width, height}) {
     // The whole picture in the colour it was last filled with: only what was drawn since differs.
     const bool same = FFilledWith == colour;
     const TRect changed = same ? FDrawnSince : area;
     if (same) {
-      for (const size_t at : FDrawnPixels) FPicture->Bits[at] = colour;
+      uint32_t* bits = BitmapPixelsRow(*FPicture, 0);
+      for (const ptrdiff_t at : FDrawnPixels) bits[at] = colour;
       for (const TRect& r : FDrawnAreas) Fill(r, colour);
     } else {
       Fill(area, colour);

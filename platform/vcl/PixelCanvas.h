@@ -1,5 +1,6 @@
-// A canvas over a picture of our own pixels (BitmapPixels.h), for the page: lines walked pixel by
-// pixel, fills, and label cells made once from the text masks of whoever can render text. Drawn
+// A canvas over a picture of our own pixels (BitmapPixels.h), wherever the picture is ours (Linux,
+// the page, the tools): lines walked pixel by pixel, fills, and label cells made once from the
+// platform's text masks. Drawn
 // without antialiasing, so a frame keeps its few crisp colours. A fill of the whole picture in the
 // colour it already has covers only what was drawn since. The picture is borrowed and must
 // outlive the canvas.
@@ -7,6 +8,7 @@
 
 #include "BitmapPixels.h"
 #include "Canvas.h"
+#include "TextMask.h"
 
 #include <functional>
 #include <map>
@@ -15,16 +17,6 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
-
-// Which pixels of a line of text are ink, in a cell as wide as the text's advance and as high as
-// the font's line: Ink[y * Width + x] is 1 for ink.
-struct TTextMask {
-  int32_t Width = 0;
-  int32_t Height = 0;
-  std::vector<uint8_t> Ink;
-};
-// Renders text at a pixel size; an empty mask where no text can be rendered.
-using TTextRenderer = std::function<TTextMask(std::string_view text, int32_t pixelSize)>;
 
 // A colour as the picture holds it: 0xFFRRGGBB (system colours resolved).
 uint32_t PixelOf(TColor color);
@@ -35,7 +27,8 @@ TRect United(const TRect& a, const TRect& b);
 
 class TPixelCanvas : public TCanvas {
 public:
-  TPixelCanvas(TBitmapPixels* picture, TTextRenderer renderText);
+  // Text from renderText; without one, from the backend in use (Backend.h).
+  explicit TPixelCanvas(TBitmapPixels* picture, TTextRenderer renderText = {});
 
   void MoveTo(int32_t x, int32_t y) override { FPenX = x, FPenY = y; }
   void LineTo(int32_t x, int32_t y) override;
@@ -87,7 +80,7 @@ private:
   std::optional<uint32_t> FFilledWith;
   int32_t FTrackedWidth = 0;
   int32_t FTrackedHeight = 0;
-  std::vector<size_t> FDrawnPixels;
+  std::vector<ptrdiff_t> FDrawnPixels;
   std::vector<TRect> FDrawnAreas;
   TRect FDrawnSince;
   TRect FChanged;

@@ -1,12 +1,14 @@
-// TMemoryStream::SaveToFile on Linux. The name is opened as any program opens it, so the kernel
-// alone decides which links may be followed (a link planted in a shared sticky folder is refused
-// there), and what it opened decides what happens next:
+// Saving a file on Linux (for the Qt and the headless backends). The name is opened as any program
+// opens it, so the kernel alone decides which links may be followed (a link planted in a shared
+// sticky folder is refused there), and what it opened decides what happens next:
 // - a regular file is replaced whole or not at all: the bytes go to a new file in the same folder
 //   (unnamed while it is written, where the file system allows), which then takes the file's name
 //   with rename; a link that led there keeps pointing at the new file;
 // - a pipe, a terminal or another character device gets the bytes written straight into it, and
 //   stays what it is;
 // - anything else is refused with the system's reason.
+#include "LinuxSaveFile.h"
+
 #include "MemoryStream.h"
 
 #include <fcntl.h>
@@ -242,7 +244,7 @@ int Replace(int folder, const std::string& name, std::optional<mode_t> mode, con
 
 }  // namespace
 
-void TMemoryStream::SaveToFile(const std::string& fileName) const {
+void SaveFileOnLinux(const std::string& fileName, const std::vector<uint8_t>& bytes, bool waitForReader) {
   if (fileName.empty()) throw EFCreateError(fileName, SystemText(ENOENT));
   // Opened for writing without truncating, which changes nothing in a file, and without waiting
   // for a pipe's reader. No new file is made here.
@@ -254,7 +256,7 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
     if (error == ENOENT && named && S_ISLNK(entry.st_mode))
       throw EFCreateError(fileName, "It is a symbolic link to a file that does not exist");
     if (error == ENXIO && stat(fileName.c_str(), &entry) == 0 && S_ISFIFO(entry.st_mode)) {
-      if (!FWaitForReader) throw EFCreateError(fileName, "It is a pipe that no program is reading");
+      if (!waitForReader) throw EFCreateError(fileName, "It is a pipe that no program is reading");
       target.Reset(open(fileName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
       if (target.Get() < 0) throw EFCreateError(fileName, SystemText(errno));
     } else if (error != ENOENT || named) {
@@ -269,7 +271,7 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
     struct stat opened {};
     if (fstat(target.Get(), &opened) != 0) throw EFCreateError(fileName, SystemText(errno));
     if (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode)) {
-      WriteInto(target.Get(), fileName, FBytes.data(), FBytes.size(), FWaitForReader);
+      WriteInto(target.Get(), fileName, bytes.data(), bytes.size(), waitForReader);
       if (const int error = target.Close(); error != 0) throw EFCreateError(fileName, SystemText(error));
       return;
     }
@@ -288,7 +290,7 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
 
   TFileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.Get() < 0) throw EFCreateError(fileName, SystemText(errno));
-  if (const int error = Replace(directory.Get(), name, mode, FBytes.data(), FBytes.size()); error != 0)
+  if (const int error = Replace(directory.Get(), name, mode, bytes.data(), bytes.size()); error != 0)
     throw EFCreateError(fileName, SystemText(error));
 }
 

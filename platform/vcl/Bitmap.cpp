@@ -1,0 +1,35 @@
+#include "Bitmap.h"
+
+#include <algorithm>
+
+TBitmap::~TBitmap() { ReleaseHandle(); }
+
+void TBitmap::Assign(const TBitmap& source) {
+  if (&source != this) Assign(source.FImage);
+}
+
+void TBitmap::Assign(const TBitmapPixels& picture) {
+  ReleaseHandle();
+  FImage = picture;
+}
+
+void TBitmap::SetSize(int32_t width, int32_t height) {
+  ReleaseHandle();
+  FImage = width < 1 || height < 1 ? TBitmapPixels{} : NewBitmapPixels(width, height);
+  for (int32_t y = 0; y < Height(); ++y) std::fill_n(BitmapPixelsRow(FImage, y), width, 0u);
+}
+
+const uint32_t* TBitmap::ScanLine(int32_t y) const {
+  if (Empty() || y < 0 || y >= Height()) return nullptr;
+  return BitmapPixelsRow(FImage, y);
+}
+
+HBITMAP TBitmap::Handle() {
+  if (FHandle == HBITMAP{} && !Empty()) FHandle = NewBitmapHandle(FImage);
+  return FHandle;
+}
+
+void TBitmap::ReleaseHandle() {
+  if (FHandle != HBITMAP{}) DeleteBitmapHandle(FHandle);
+  FHandle = HBITMAP{};
+}

@@ -1,0 +1,23 @@
+#include "PixelPicture.h"
+
+#include <algorithm>
+
+bool TPixelPicture::Fit(TSize size, double ratio) {
+  if (FCanvas) FCanvas->SetPixelRatio(ratio);
+  if (!BitmapPixelsNull(FPixels) && BitmapPixelsWidth(FPixels) == size.Width && BitmapPixelsHeight(FPixels) == size.Height)
+    return false;
+  FPixels = NewBitmapPixels(size.Width, size.Height);
+  for (int32_t y = 0; y < BitmapPixelsHeight(FPixels); ++y) std::fill_n(BitmapPixelsRow(FPixels, y), size.Width, 0xFFFFFFFFu);
+  if (FCanvas) FCanvas->SetPicture(&FPixels);
+  return true;
+}
+
+TCanvas* TPixelPicture::Canvas(TSize size, double ratio) {
+  if (!FCanvas) {
+    Fit(size, ratio);
+    FCanvas = std::make_unique<TPixelCanvas>(&FPixels);
+    FCanvas->SetPixelRatio(ratio);
+    FCanvas->OnChange = FOnChange;
+  }
+  return FCanvas.get();
+}

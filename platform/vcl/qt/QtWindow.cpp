@@ -1,0 +1,111 @@
+// The window and its text elements over Qt.
+#include "QtWidgets.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <optional>
+
+namespace {
+
+// The class library knows three buttons; the mouse's extra ones press nothing.
+std::optional<TMouseButton> ButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return mbLeft;
+    case Qt::RightButton: return mbRight;
+    case Qt::MiddleButton: return mbMiddle;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+QRgb ToQRgb(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+QFont ToQFont(const TFontFace& face) {
+  QFont font(QString::fromStdString(face.Name));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(face.Height < 0 ? -face.Height : face.Height);
+  font.setUnderline(face.Underline);
+  return font;
+}
+
+// ---- the window ----
+
+TQtWindow::TQtWindow(TWindowEvents& events) : QWidget(nullptr), FEvents(events) { setFocusPolicy(Qt::StrongFocus); }
+
+void TQtWindow::Show(TColor background) {
+  FBackground = background;
+  show();
+}
+
+std::unique_ptr<TPictureBackend> TQtWindow::NewPicture(TElementEvents& events) {
+  return std::make_unique<TQtPicture>(this, events);
+}
+
+std::unique_ptr<TLabelBackend> TQtWindow::NewLabel(TElementEvents& events) {
+  return std::make_unique<TQtLabel>(this, events);
+}
+
+void TQtWindow::keyPressEvent(QKeyEvent* event) {
+  // Every typed character comes here first; keys that type nothing (arrows, function keys) don't.
+  for (const QChar c : event->text())
+    if (c.unicode() <= 0xFF) FEvents.KeyTyped(static_cast<char>(c.unicode()));  // else no 8-bit character, no command
+}
+
+void TQtWindow::resizeEvent(QResizeEvent*) { FEvents.Resized(); }
+
+void TQtWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(ToQRgb(FBackground)));
+}
+
+// Tab is a character like any other here, not a move between controls.
+bool TQtWindow::focusNextPrevChild(bool) { return false; }
+
+// ---- an element ----
+
+void TQtElement::Pressed(QMouseEvent* event, bool doubleClick) {
+  const QPoint p = event->position().toPoint();
+  if (const std::optional<TMouseButton> button = ButtonOf(event->button()))
+    FEvents.MouseDown(*button, p.x(), p.y(), doubleClick);
+}
+
+void TQtElement::mouseReleaseEvent(QMouseEvent* event) {
+  if (const std::optional<TMouseButton> button = ButtonOf(event->button()))
+    FEvents.MouseUp(*button, rect().contains(event->position().toPoint()));
+}
+
+// ---- a label ----
+
+TQtLabel::TQtLabel(QWidget* window, TElementEvents& events) : TQtElement(window, events) {
+  setAttribute(Qt::WA_Hover);
+  setCursor(Qt::PointingHandCursor);  // a link
+}
+
+// Without a face of its own the label takes the window's, as a child widget does.
+TSize TQtLabel::SetText(const std::string& caption, const TFontFace* face, TColor color) {
+  FCaption = QString::fromStdString(caption);
+  FColor = color;
+  if (face != nullptr) setFont(ToQFont(*face));
+  const QFontMetrics metrics(font());
+  update();
+  return {metrics.horizontalAdvance(FCaption), metrics.height()};
+}
+
+void TQtLabel::SetTextColor(TColor color) {
+  FColor = color;
+  update();
+}
+
+void TQtLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(QColor(ToQRgb(FColor)));
+  painter.setFont(font());
+  painter.drawText(0, QFontMetrics(font()).ascent(), FCaption);
+}
