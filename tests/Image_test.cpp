@@ -8,7 +8,6 @@
 #include "QtWidgets.h"
 #include "WindowFixture.h"
 
-#include "QtColors.h"
 
 #include <gtest/gtest.h>
 
