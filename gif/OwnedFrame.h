@@ -1,8 +1,8 @@
 // Inside the unit: a frame as the encoder component keeps it.
 #pragma once
 
+#include "GlobalBlock.h"
 #include "ILGifBmp.h"
-#include "Release.h"
 
 // The record's Dib is the handle the library is given; Block is its owner and frees it with the
 // frame. Both are set together, by Own only.

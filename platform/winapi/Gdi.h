@@ -1,9 +1,20 @@
 // The drawing-system calls of the program: palettes, device contexts of the display, and device-
-// dependent bitmaps whose pixels are read out as device-independent rows.
-// Palettes and bitmaps share one kind of handle, so DeleteObject frees either.
+// dependent bitmaps whose pixels are read out as device-independent rows. On Windows they are
+// GDI's own (CreatePalette, GetPaletteEntries, GetNearestPaletteIndex, GetSystemPaletteEntries,
+// GetDC, ReleaseDC, GetDeviceCaps, CreateBitmap, GetDIBits, DeleteObject, GetFocus); elsewhere our
+// stand-ins, where palettes and bitmaps share one kind of handle, so DeleteObject frees either.
+// The two small names the program adds, kPaletteVersion and MakeColorRef, are the same on both.
 #pragma once
 
 #include "WinTypes.h"
+
+inline constexpr uint16_t kPaletteVersion = 0x300;
+
+inline constexpr COLORREF MakeColorRef(uint8_t r, uint8_t g, uint8_t b) {
+  return r | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+}
+
+#ifndef _WIN32  // on Windows <windows.h> declares all of these
 
 struct PALETTEENTRY {
   uint8_t peRed;
@@ -47,15 +58,10 @@ struct BITMAPINFO {
   RGBQUAD bmiColors[1];
 };
 
-inline constexpr uint16_t kPaletteVersion = 0x300;
 inline constexpr int32_t SIZEPALETTE = 104;
 inline constexpr UINT CLR_INVALID = 0xFFFFFFFF;
 inline constexpr uint32_t BI_RGB = 0;
 inline constexpr UINT DIB_RGB_COLORS = 0;
-
-inline constexpr COLORREF MakeColorRef(uint8_t r, uint8_t g, uint8_t b) {
-  return r | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
-}
 
 // A palette of the given entries; 0 when the version is not 0x300 or there are no entries.
 extern "C" HPALETTE CreatePalette(const LOGPALETTE* palette);
@@ -91,3 +97,5 @@ extern "C" HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT
 // negative one) into bits and gives how many it copied. 0 on any error.
 extern "C" int32_t GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
                              UINT usage);
+
+#endif

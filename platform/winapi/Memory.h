@@ -1,9 +1,14 @@
-// Global memory: blocks reached through 32-bit handles, locked to get their address.
-// Every block is movable (the layer hands out handles, never bare addresses), lock counts are
-// kept and reported, and a block is at most 2^31 - 1 bytes, the most a 32-bit process could ask.
+// Global memory: blocks reached through handles, locked to get their address. On Windows the
+// kernel's own GlobalAlloc, GlobalLock, GlobalUnlock, GlobalFlags, GlobalSize, GlobalHandle and
+// GlobalFree, whose flags (GMEM_MOVEABLE, GHND, GMEM_LOCKCOUNT ...) the program uses as elsewhere.
+// Elsewhere our stand-ins: every block is movable (the layer hands out 32-bit handles, never bare
+// addresses), lock counts are kept and reported, and a block is at most 2^31 - 1 bytes, the most a
+// 32-bit process could ask.
 #pragma once
 
 #include "WinTypes.h"
+
+#ifndef _WIN32  // on Windows <windows.h> declares all of these
 
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
 inline constexpr UINT GMEM_ZEROINIT = 0x0040;
@@ -29,3 +34,5 @@ extern "C" SIZE_T GlobalSize(HGLOBAL memory);
 extern "C" HGLOBAL GlobalHandle(const void* address);
 // Frees the block, locked or not: 0 when done, the handle itself when it was unknown.
 extern "C" HGLOBAL GlobalFree(HGLOBAL memory);
+
+#endif

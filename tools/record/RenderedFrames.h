@@ -4,8 +4,8 @@
 // long recording uses the same memory again instead of growing with every frame.
 #pragma once
 
+#include "GlobalBlock.h"
 #include "ILGifBmp.h"
-#include "Release.h"
 
 #include <condition_variable>
 #include <cstdint>

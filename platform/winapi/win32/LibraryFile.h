@@ -10,7 +10,7 @@
 // once it runs no look at the file can tell.
 #pragma once
 
-#include <windows.h>
+#include "WinTypes.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // language) arrives whole.
 #pragma once
 
-#include <windows.h>
+#include "WinTypes.h"
 
 #include <string>
 #include <string_view>
