@@ -5,7 +5,7 @@
 // calls for; and LoadLibraryFrom, given such a library, fails as for one that will not load
 // instead of crashing inside the loader.
 #include "Library.h"
-#include "LibraryFile.h"
+#include "Win32LibraryFile.h"
 #include "TempFolderWindows.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // libraries this program runs on pass; the same GIF library damaged in each of the ways the
 // loader would trip over (cut short, random bytes, a table or relocation pointing outside) is
 // refused, with the reason the damage calls for.
-#include "LibraryFile.h"
+#include "LinuxLibraryFile.h"
 #include "Library.h"
 #include "ScopedFolder.h"
 

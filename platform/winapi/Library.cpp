@@ -1,4 +1,4 @@
-// What the stand-ins for library loading share (qt/Library.cpp, web/Library.cpp): the program's
+// What the stand-ins for library loading share (qt/LinuxLibrary.cpp, web/WebLibrary.cpp): the program's
 // folder, read once, and the rule that a library is named by its bare file name alone.
 #include "Library.h"
 #include "ModuleTable.h"

@@ -13,7 +13,7 @@
 
 #ifdef _WIN32
 
-#include "LibraryFile.h"
+#include "Win32LibraryFile.h"
 #include "WideText.h"
 
 #include <cstring>
@@ -41,7 +41,7 @@ inline std::filesystem::path ProgramFolderPath() {
 
 // The library of this bare file name (no folder, no drive) from that folder and nowhere else: by
 // its full path, with the altered search order that takes the library's own dependencies from its
-// folder too. Before the loader sees it the file is opened and checked (LibraryFile.h), and it is
+// folder too. Before the loader sees it the file is opened and checked (Win32LibraryFile.h), and it is
 // held open, others reading only, until the loader has it, so that what was checked is what the
 // loader maps. Null when the name is not bare, the folder unknown, the file not there or not a
 // sound library of this processor's (the last error then ERROR_BAD_EXE_FORMAT, as the system

@@ -1,4 +1,4 @@
-// The checks of a library file before it is loaded (LibraryFile.h). They follow what the loader
+// The checks of a library file before it is loaded (Win32LibraryFile.h). They follow what the loader
 // reads of a DLL: the DOS header and the PE headers it points to, the section table and each
 // section's bytes and memory, then the tables the data directories name, as the loader and
 // GetProcAddress walk them: the import descriptors with their names and thunk arrays, the
@@ -9,7 +9,9 @@
 // memory of a section (of a code section, for what is called). A function imported from a
 // library the program has loaded already must be one that library exports. The debug sections,
 // the COFF symbols and the certificate table are not looked at: the loader never reads them.
-#include "LibraryFile.h"
+#include "Win32LibraryFile.h"
+
+#include "LibraryBytes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -44,13 +46,11 @@ constexpr uint64_t kLongestName = 4096;
 // The resource tree has three levels (type, name, language).
 constexpr int kResourceLevels = 3;
 
-// Whether [offset, offset + length) lies within [0, size), without overflow.
-bool Within(uint64_t size, uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; }
 bool PowerOfTwo(uint64_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
-class TLibraryImage {
+class TLibraryImage : private TLibraryBytes {
 public:
-  explicit TLibraryImage(std::vector<uint8_t> bytes) : FBytes(std::move(bytes)) {}
+  explicit TLibraryImage(std::vector<uint8_t> bytes) : TLibraryBytes(std::move(bytes)) {}
 
   std::string Problem() {
     if (FBytes.size() < sizeof(IMAGE_DOS_HEADER)) return "it is too short to be a library";
@@ -111,13 +111,6 @@ public:
   }
 
 private:
-  template <typename T>
-  T At(uint64_t offset) const {
-    T value;
-    std::memcpy(&value, FBytes.data() + offset, sizeof value);
-    return value;
-  }
-  bool InFile(uint64_t offset, uint64_t length) const { return Within(FBytes.size(), offset, length); }
   bool InImage(uint64_t rva, uint64_t length) const { return Within(FHeader.SizeOfImage, rva, length); }
 
   // The memory a section takes: its virtual size, or when that is not given its bytes in the file.
@@ -449,7 +442,6 @@ private:
     return "";
   }
 
-  std::vector<uint8_t> FBytes;
   TOptionalHeader FHeader{};
   std::vector<IMAGE_SECTION_HEADER> FSections;
 };

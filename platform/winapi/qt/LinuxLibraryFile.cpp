@@ -1,9 +1,11 @@
-// The checks of a library file before it is loaded (LibraryFile.h). They follow what the dynamic
+// The checks of a library file before it is loaded (LinuxLibraryFile.h). They follow what the dynamic
 // loader reads of a shared object: the file header, the program headers, the segments it maps,
 // the dynamic section and the tables that section names (strings, symbols, hash tables, symbol
 // versions, relocations), every one within the file, and every place a relocation writes within
 // the memory the segments take. Section headers are not looked at: the loader never reads them.
-#include "LibraryFile.h"
+#include "LinuxLibraryFile.h"
+
+#include "LibraryBytes.h"
 
 #include <elf.h>
 #include <link.h>
@@ -63,12 +65,10 @@ bool KnownTag(int64_t tag) {
   }
 }
 
-// Whether [offset, offset + length) lies within [0, size), without overflow.
-bool Within(uint64_t size, uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; }
 
-class TLibraryImage {
+class TLibraryImage : private TLibraryBytes {
 public:
-  explicit TLibraryImage(std::vector<uint8_t> bytes) : FBytes(std::move(bytes)) {}
+  explicit TLibraryImage(std::vector<uint8_t> bytes) : TLibraryBytes(std::move(bytes)) {}
 
   std::string Problem() {
     if (FBytes.size() < sizeof(TEhdr)) return "it is too short to be a library";
@@ -110,13 +110,6 @@ public:
   }
 
 private:
-  template <typename T>
-  T At(uint64_t offset) const {
-    T value;
-    std::memcpy(&value, FBytes.data() + offset, sizeof value);
-    return value;
-  }
-  bool InFile(uint64_t offset, uint64_t length) const { return Within(FBytes.size(), offset, length); }
 
   // The file offset of [address, address + length) of the loaded image, where the file holds
   // all of it.
@@ -351,7 +344,6 @@ private:
     return true;
   }
 
-  std::vector<uint8_t> FBytes;
   std::vector<TPhdr> FLoads;
   uint64_t FStringSize = 0;
   uint64_t FSymbols = 0;

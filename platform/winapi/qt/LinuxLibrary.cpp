@@ -1,7 +1,7 @@
 #include "Library.h"
 
 #include "Diagnostics.h"
-#include "LibraryFile.h"
+#include "LinuxLibraryFile.h"
 #include "ModuleTable.h"
 
 #include <dlfcn.h>
