@@ -1,7 +1,7 @@
 // The web page as a visitor meets it, in Debian's Chromium with no display: it loads cleanly,
 // draws the spinning figure at the screen's pixels, answers the keys and the mouse as the desktop
-// window does, saves test.gif with the pixels it shows, and carries the window's five links.
-// Everything runs at device pixel ratios 1 and 2.
+// window does, saves test.gif with the pixels it shows, and carries the window's five links, lit
+// under the mouse and followed through the program. Everything runs at device pixel ratios 1 and 2.
 //   node --test tests/web/page.test.mjs      (WHIRLIX_SITE: the built site, default build-web/site)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -17,6 +17,9 @@ import {
 const kClientSize = 403;
 const kBackground = [240, 240, 240];
 const kBlack = [0, 0, 0];
+// The links' colours, the plain scheme's highlight and hot light (Colors.h).
+const kHighlight = 'rgb(0, 120, 215)';
+const kHotLight = 'rgb(0, 102, 204)';
 // The vertex labels' colours (engine/DrawTetraDraw.cpp); black, the eighth, is the edges' too.
 const kLabelColors = {
   red: [255, 0, 0], green: [0, 128, 0], blue: [0, 0, 255], yellow: [255, 255, 0],
@@ -361,6 +364,42 @@ describe('the web page', () => {
         }
         assert.deepEqual(faults, []);
       });
+
+      it('lights a link in the hot-light colour while the mouse is over it', async () => {
+        const link = page.getByRole('link', { name: 'Whirlix', exact: true });
+        const color = () => link.evaluate((a) => getComputedStyle(a).color);
+        await page.mouse.move(0, 0);
+        try {
+          assert.equal(await color(), kHighlight, 'the link\'s colour before the mouse came');
+          await link.hover();
+          assert.equal(await color(), kHotLight, 'the link\'s colour under the mouse');
+        } finally {
+          await page.mouse.move(0, 0);
+        }
+        assert.equal(await color(), kHighlight, 'the link\'s colour once the mouse has left');
+      });
+
+      for (const { how, follow } of [
+        { how: 'a plain click', follow: (link) => link.click() },
+        { how: 'Enter', follow: async (link) => { await link.focus(); await page.keyboard.press('Enter'); } },
+      ]) {
+        it(`opens a link's page in a new tab on ${how}, through the program`, async () => {
+          const link = page.getByRole('link', { name: 'Whirlix', exact: true });
+          const opened = context.waitForEvent('page', { timeout: 5000 });
+          try {
+            await follow(link);
+            const tab = await opened.catch(() => assert.fail(`${how} on the link opened no tab`));
+            const address = new URL('docs/whirlix.html', server.url).href;
+            await tab.waitForURL(address, { timeout: 5000 })
+              .catch(() => assert.fail(`the new tab shows "${tab.url()}", not ${address}`));
+            assert.equal(page.url(), server.url, 'the page itself went to the link\'s address');
+            await tab.close();
+          } finally {
+            await page.mouse.move(0, 0);
+            await page.evaluate(() => document.activeElement?.blur());
+          }
+        });
+      }
 
       it('goes with Tab from the drawing through the links in the order they are read', async () => {
         // Where Tab starts depends on what had the focus before: the round is read from the drawing on.

@@ -1,7 +1,7 @@
-// The page's side of the window's pieces (Page.h): the elements of the form, its canvas and links,
-// the message box, text masks and downloads. Each element is known by the number the program
-// gave it; what happens to it goes back through _WebPageEvent(id, kind, a, b, c), kinds as in
-// Page.h.
+// The page's side of the web backend (WebPage.h): the form and its canvas and links, the message
+// box, text masks and downloads. Each element is known by the address of the object that stands
+// for it; what happens to it goes back through _WebPageEvent(id, kind, a, b, c), kinds as in
+// WebWindow.cpp, while the object lives.
 mergeInto(LibraryManager.library, {
   $WebPage: {
     elements: {},
@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
     rgb: function(color) {
       return "rgb(" + (color & 255) + "," + ((color >> 8) & 255) + "," + ((color >> 16) & 255) + ")";
     },
-    send: function(id, kind, a, b, c) { _WebPageEvent(id, kind, a | 0, b | 0, c | 0); },
+    send: function(id, kind, a, b, c) { if (WebPage.elements[id]) _WebPageEvent(id, kind, a | 0, b | 0, c | 0); },
     // The next message waiting, if the box is free.
     showNext: function() {
       var box = document.getElementById("message");
@@ -28,8 +28,7 @@ mergeInto(LibraryManager.library, {
 
   WebPage_NewForm__deps: ["$WebPage"],
   WebPage_NewForm: function(id) {
-    var form = document.getElementById("form");
-    WebPage.elements[id] = form;
+    WebPage.elements[id] = document.getElementById("form");
     // Every typed character is the form's, wherever the focus is in the page, except while the
     // message box is open. Keys that type nothing (Tab, Enter, the arrows) keep their use in the
     // page: moving between the links and following them.
@@ -45,29 +44,25 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
       WebPage.send(id, 1, code);
     });
+    // The box closes by its OK button (its form's) or Escape; then the next message shows.
     var box = document.getElementById("message");
-    if (box) {
-      box.addEventListener("close", function() { setTimeout(WebPage.showNext, 0); });
-      box.querySelector("#message-ok").addEventListener("click", function() { box.close(); });
-    }
+    if (box) box.addEventListener("close", function() { setTimeout(WebPage.showNext, 0); });
   },
 
-  WebPage_SetCaption__deps: ["$WebPage"],
   WebPage_SetCaption: function(text) { document.title = UTF8ToString(text); },
 
   WebPage_SetSize__deps: ["$WebPage"],
   WebPage_SetSize: function(id, width, height) {
-    var e = WebPage.elements[id];
-    e.style.width = width + "px";
-    e.style.height = height + "px";
+    var s = WebPage.elements[id].style;
+    s.width = width + "px";
+    s.height = height + "px";
   },
 
-  WebPage_SetColor__deps: ["$WebPage"],
-  WebPage_SetColor: function(id, color) { WebPage.elements[id].style.backgroundColor = WebPage.rgb(color); },
-
   WebPage_Show__deps: ["$WebPage"],
-  WebPage_Show: function(id) {
-    WebPage.elements[id].style.visibility = "visible";
+  WebPage_Show: function(id, color) {
+    var form = WebPage.elements[id];
+    form.style.backgroundColor = WebPage.rgb(color);
+    form.style.visibility = "visible";
     document.body.dataset.frames = String(WebPage.frames);
   },
 
@@ -77,7 +72,6 @@ mergeInto(LibraryManager.library, {
     var form = WebPage.elements[formId];
     var e = document.createElement(kind === 0 ? "canvas" : "a");
     e.style.position = "absolute";
-    e.dataset.control = String(id);
     if (kind === 0) {
       e.id = "picture";
       e.tabIndex = 0;
@@ -111,11 +105,12 @@ mergeInto(LibraryManager.library, {
     WebPage.elements[id] = e;
   },
 
-  WebPage_RemoveControl__deps: ["$WebPage"],
-  WebPage_RemoveControl: function(id) {
+  // The form is the page's own element; a control goes with its object.
+  WebPage_Remove__deps: ["$WebPage"],
+  WebPage_Remove: function(id) {
     var e = WebPage.elements[id];
-    if (e) e.remove();
     delete WebPage.elements[id];
+    if (e && e.id !== "form") e.remove();
   },
 
   WebPage_SetBounds__deps: ["$WebPage"],
@@ -137,16 +132,11 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // A label's text, face, address (a link where there is one) and hint; gives its size, width in
-  // the high half.
+  // A label's text in its face and colour, measured as it lays out.
   WebPage_SetLabel__deps: ["$WebPage"],
-  WebPage_SetLabel: function(id, caption, href, title, color, fontPx, underline) {
+  WebPage_SetLabel: function(id, caption, color, fontPx, underline) {
     var e = WebPage.elements[id];
     e.textContent = UTF8ToString(caption);
-    var address = UTF8ToString(href);
-    if (address) e.href = address; else e.removeAttribute("href");
-    // A link's tooltip is its whole address, as the page resolves it.
-    e.title = address ? e.href : UTF8ToString(title);
     e.style.color = WebPage.rgb(color);
     e.style.font = fontPx + "px 'DejaVu Sans', 'MS Shell Dlg 2', Arial, sans-serif";
     e.style.lineHeight = "normal";
@@ -160,8 +150,13 @@ mergeInto(LibraryManager.library, {
   WebPage_SetLabelColor__deps: ["$WebPage"],
   WebPage_SetLabelColor: function(id, color) { WebPage.elements[id].style.color = WebPage.rgb(color); },
 
-  WebPage_PixelRatio: function() {
-    return typeof window !== "undefined" && window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+  WebPage_SetHint__deps: ["$WebPage"],
+  WebPage_SetHint: function(id, href, hint) {
+    var e = WebPage.elements[id];
+    var address = UTF8ToString(href);
+    if (address) e.href = address; else e.removeAttribute("href");
+    // A link's tooltip is its whole address, as the page resolves it.
+    e.title = address ? e.href : UTF8ToString(hint);
   },
 
   WebPage_SizeCanvas__deps: ["$WebPage"],
@@ -179,16 +174,13 @@ mergeInto(LibraryManager.library, {
   // Rows of 0xAABBGGRR pixels (bytes red, green, blue, alpha) to (x, y) of the canvas.
   WebPage_PutPixels__deps: ["$WebPage"],
   WebPage_PutPixels: function(id, pixels, x, y, width, height) {
-    var e = WebPage.elements[id];
-    var context = e.getContext("2d");
+    var context = WebPage.elements[id].getContext("2d");
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     context.putImageData(new ImageData(bytes, width, height), x, y);
     WebPage.frames += 1;
     document.body.dataset.frames = String(WebPage.frames);
   },
 
-  // The cell of a text at a pixel size: its width in the high half, its height in the low; 0
-  // where no text can be drawn (outside a page).
   WebPage_MeasureText__deps: ["$WebPage"],
   WebPage_MeasureText: function(text, px) {
     if (typeof document === "undefined") return 0;
@@ -219,16 +211,17 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < width * height; ++i) HEAPU8[ink + i] = alpha[i * 4 + 3] >= 128 ? 1 : 0;
   },
 
+  // The desktop's lines end in CR LF; the page's in LF.
   WebPage_ShowMessage__deps: ["$WebPage"],
   WebPage_ShowMessage: function(title, text) {
     if (typeof document === "undefined") return;
-    WebPage.messages.push({title: UTF8ToString(title), text: UTF8ToString(text)});
+    WebPage.messages.push({title: UTF8ToString(title), text: UTF8ToString(text).replace(/\r\n/g, "\n")});
     WebPage.showNext();
   },
 
   // Offers the bytes as a download of that name; gives null, or the browser's reason for
   // refusing (a string the caller frees).
-  WebPage_Download__deps: ["$WebPage", "$stringToNewUTF8"],
+  WebPage_Download__deps: ["$stringToNewUTF8"],
   WebPage_Download: function(name, bytes, length) {
     try {
       if (typeof document === "undefined") throw new Error("there is no page to download to");
@@ -251,14 +244,22 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // Milliseconds since the page started, fractional.
-  WebPage_Now: function() { return performance.now(); },
-
   // How long the last timer handler ran, kept for measuring (the last thousand).
   WebPage_FrameTime: function(ms) {
     if (typeof window === "undefined") return;
     var times = window.whirlixFrameTimes || (window.whirlixFrameTimes = []);
     if (times.length >= 1000) times.shift();
     times.push(ms);
+  },
+
+  // The program block ends in a trap, which unwinds no C++ frame, so the main window and all it
+  // holds stay; the runtime would take the trap for a crash, and so it takes this one, once, for
+  // the program block's end, as it takes emscripten's unwind to the browser.
+  WebPage_HandBack: function() {
+    var quit = quit_;
+    quit_ = function(status, error) {
+      quit_ = quit;
+      if (!(error instanceof WebAssembly.RuntimeError)) quit(status, error);
+    };
   },
 });

@@ -1,0 +1,128 @@
+// The web backend (Backend.h) in the browser: the page is the application, the message box a modal
+// dialog, the clock the browser's timeouts, text from the page's fonts, a saved file a download;
+// the window and its elements are in WebWindow.cpp.
+// Leaves out: a message loop of its own (the browser's runs between the program's calls, so none
+// is ever waiting) and a box that waits to be closed (the browser cannot wait: boxes queue).
+// More than the interface asks: each tick's time is recorded for measuring (WebPage_FrameTime);
+// RunMessageLoop hands the page back to the browser with a trap, not emscripten's unwind, which
+// would destroy the main window (see there).
+#include "WebPage.h"
+
+#include "Library.h"
+#include "MemoryStream.h"
+#include "Timer.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// Each tick is timed from the end of the one before, as the engine's handler turns its timer off
+// and on again around a frame anyway.
+class TWebClock : public TTimerClock {
+public:
+  explicit TWebClock(std::function<void()> onTick) : FOnTick(std::move(onTick)) {}
+  ~TWebClock() override { Stop(); }
+
+  void Start(uint32_t ms) override {
+    Stop();
+    FInterval = ms;
+    FRunning = true;
+    Schedule();
+  }
+  void Stop() override {
+    if (FPending) emscripten_clear_timeout(FTimeout);
+    FPending = FRunning = false;
+  }
+
+private:
+  void Schedule() {
+    FTimeout = emscripten_set_timeout(&TWebClock::Fire, FInterval, this);
+    FPending = true;
+  }
+  static void Fire(void* self) {
+    auto* clock = static_cast<TWebClock*>(self);
+    clock->FPending = false;
+    // The handler may stop, restart or end the clock.
+    const std::weak_ptr<char> alive = clock->FAlive;
+    const double start = emscripten_get_now();
+    clock->FOnTick();
+    WebPage_FrameTime(emscripten_get_now() - start);
+    if (!alive.expired() && clock->FRunning && !clock->FPending) clock->Schedule();
+  }
+
+  std::function<void()> FOnTick;
+  std::shared_ptr<char> FAlive = std::make_shared<char>();
+  uint32_t FInterval = 0;
+  long FTimeout = 0;
+  bool FRunning = false;
+  bool FPending = false;
+};
+
+class TWebBackend : public TBackend {
+public:
+  void StartApplication(int&, char**) override {}
+  void EndApplication() override {}
+  // The page's title is the window's caption; the boxes take the name from the application.
+  void SetApplicationName(const std::string&) override {}
+  // The page runs on after the program block, with its main window, for as long as it is open;
+  // the block only hands the page back to the browser. emscripten's way of doing that throws, and
+  // with WebAssembly's exceptions the block's destructors run on the way out, which would destroy
+  // the main window (RunApplication owns it). A trap runs none: the window, the application and
+  // all they hold stay, and the page takes this trap for the block's return (WebPage_HandBack).
+  int RunMessageLoop() override {
+    WebPage_HandBack();
+    __builtin_trap();
+  }
+  void ProcessMessages() override {}
+  // The program's file stands in the page's folder.
+  std::string ProgramFile() override { return std::string(ProgramFolder()) + "/whirlix"; }
+
+  std::unique_ptr<TWindowBackend> NewWindow(TWindowEvents& events) override { return NewWebWindow(events); }
+  // A modal dialog, its lines ended the page's way; one shown while another is open waits its turn.
+  void ShowMessageBox(const std::string& title, const std::string& text) override {
+    WebPage_ShowMessage(title.c_str(), text.c_str());
+  }
+  // The plain light scheme the program was made for.
+  TColor SystemColor(int index) override { return PlainSchemeColor(index); }
+  std::unique_ptr<TTimerClock> NewTimerClock(std::function<void()> onTick) override {
+    return std::make_unique<TWebClock>(std::move(onTick));
+  }
+
+  TTextMask RenderText(std::string_view text, int32_t pixels) override {
+    const std::string str(text);
+    const int32_t size = WebPage_MeasureText(str.c_str(), pixels);
+    TTextMask mask{size >> 16, size & 0xFFFF, {}};
+    if (mask.Width <= 0 || mask.Height <= 0) return {};
+    mask.Ink.resize(static_cast<size_t>(mask.Width) * static_cast<size_t>(mask.Height));
+    WebPage_RenderText(str.c_str(), pixels, mask.Width, mask.Height, mask.Ink.data());
+    return mask;
+  }
+
+  // The file is offered to the user as a download of its name without a folder, which the browser
+  // puts in the user's downloads; the page's own files are never written.
+  void SaveFile(const std::string& fileName, const std::vector<uint8_t>& bytes, bool) override {
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+      throw EFCreateError(fileName, "File too large");
+    const std::string name = fileName.substr(fileName.find_last_of("/\\") + 1);
+    if (char* refusal = WebPage_Download(name.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()))) {
+      const std::string reason = refusal;
+      std::free(refusal);
+      throw EFCreateError(fileName, "The browser did not take the download: " + reason);
+    }
+  }
+};
+
+}  // namespace
+
+TBackend& PlatformBackend() {
+  static TWebBackend backend;
+  return backend;
+}
+
+// A download leaves no file of ours behind.
+void RemoveUnfinishedSave() {}
