@@ -61,5 +61,6 @@ void CreateForm(T*& form) {
 }
 
 // Shows the main window and runs the message loop until it is closed; the window is then
-// destroyed with everything it owns. Gives the program's exit status. (Each backend's Forms.)
+// destroyed with everything it owns. Gives the program's exit status. In the page the loop is the
+// browser's, which runs on after the call, and the window stays for as long as the page is open.
 int RunApplication(TCustomForm* mainForm);

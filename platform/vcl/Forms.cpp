@@ -23,10 +23,13 @@ void TApplicationHost::SetTitle(const std::string& title) {
   Backend().SetApplicationName(title);
 }
 
+// Not held across the loop by anything that unwinding would destroy: in the page the loop hands
+// the page back to the browser by unwinding the program block, and the window stays.
 int RunApplication(TCustomForm* mainForm) {
-  std::unique_ptr<TCustomForm> owned(mainForm);
   mainForm->Show();
-  return Backend().RunMessageLoop();
+  const int status = Backend().RunMessageLoop();
+  delete mainForm;
+  return status;
 }
 
 // ---- a control ----

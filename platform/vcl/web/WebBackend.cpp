@@ -4,8 +4,6 @@
 // Leaves out: a message loop of its own (the browser's runs between the program's calls, so none
 // is ever waiting) and a box that waits to be closed (the browser cannot wait: boxes queue).
 // More than the interface asks: each tick's time is recorded for measuring (WebPage_FrameTime);
-// RunMessageLoop hands the page back to the browser with a trap, not emscripten's unwind, which
-// would destroy the main window (see there).
 #include "WebPage.h"
 
 #include "Library.h"
@@ -69,15 +67,10 @@ public:
   void EndApplication() override {}
   // The page's title is the window's caption; the boxes take the name from the application.
   void SetApplicationName(const std::string&) override {}
-  // The page runs on after the program block, with its main window, for as long as it is open;
-  // the block only hands the page back to the browser. emscripten's way of doing that throws, and
-  // with WebAssembly's exceptions the block's destructors run on the way out, which would destroy
-  // the main window (RunApplication owns it). A trap runs none: the window, the application and
-  // all they hold stay, and the page takes this trap for the block's return (WebPage_HandBack).
-  int RunMessageLoop() override {
-    WebPage_HandBack();
-    __builtin_trap();
-  }
+  // The page runs on after the program block, with its main window, for as long as it is open:
+  // the block only hands the page back to the browser, and never returns here. (Its frames are
+  // unwound on the way, the main window being held by none of them.)
+  int RunMessageLoop() override { emscripten_unwind_to_js_event_loop(); }
   void ProcessMessages() override {}
   // The program's file stands in the page's folder.
   std::string ProgramFile() override { return std::string(ProgramFolder()) + "/whirlix"; }

@@ -35,7 +35,6 @@ void WebPage_ShowMessage(const char* title, const char* text);
 char* WebPage_Download(const char* name, const void* bytes, int32_t length);
 void WebPage_FrameTime(double ms);
 // The trap that follows is the program block's return to the browser.
-void WebPage_HandBack();
 }
 
 // The form's window in the page (WebWindow.cpp).

@@ -251,15 +251,4 @@ mergeInto(LibraryManager.library, {
     if (times.length >= 1000) times.shift();
     times.push(ms);
   },
-
-  // The program block ends in a trap, which unwinds no C++ frame, so the main window and all it
-  // holds stay; the runtime would take the trap for a crash, and so it takes this one, once, for
-  // the program block's end, as it takes emscripten's unwind to the browser.
-  WebPage_HandBack: function() {
-    var quit = quit_;
-    quit_ = function(status, error) {
-      quit_ = quit;
-      if (!(error instanceof WebAssembly.RuntimeError)) quit(status, error);
-    };
-  },
 });
