@@ -3,9 +3,9 @@
 // drawing surface's size as the engine sees it, the labels' faces and places, where the mouse
 // finds them, what it hands them, and their tooltips all follow the DPI, and WM_DPICHANGED
 // carries them to a new one.
-#include "FormWindow.h"
 #include "Image.h"
 #include "Label.h"
+#include "Win32Window.h"
 #include "WindowDpi.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +35,8 @@ public:
     Link->SetCaption("Whirlix");
     Link->SetHint("the program's page");
     Link->OnClick = [this](TObject*) { ++LinkClicks; };
+    Link->OnMouseEnter = [this](TObject*) { ++LinkEntered; };
+    Link->OnMouseLeave = [this](TObject*) { ++LinkLeft; };
     Surface = new TImage(&Form);
     Surface->SetAlign(alClient);
     Surface->OnMouseDown = [this](TObject*, TMouseButton, int32_t x, int32_t y) { Presses.emplace_back(x, y); };
@@ -42,9 +44,11 @@ public:
     Place();
   }
 
-  HWND Window() const { return Form.Impl()->Handle(); }
+  HWND Window() const { return WindowHandle(Form); }
   // The window at dpi, its client area kSide logical pixels there.
   void SetDpi(int dpi) { ChangeWindowDpi(Window(), dpi, DevicePixels(kSide, dpi), DevicePixels(kSide, dpi)); }
+  // The mouse moved to (x, y) of the client area, in device pixels.
+  void Move(int x, int y) { SendMessageW(Window(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
   // A left click at (x, y) of the client area, in device pixels.
   void Click(int x, int y) {
     SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -55,6 +59,8 @@ public:
   TLabel* Link;
   TImage* Surface;
   int LinkClicks = 0;
+  int LinkEntered = 0;
+  int LinkLeft = 0;
   std::vector<std::pair<int32_t, int32_t>> Presses;
 
 private:
@@ -143,6 +149,30 @@ TEST(FormWindow, TheMouseFindsControlsWhereTheyAreShown) {
   }
 }
 
+// The mouse enters the label where the window shows it and leaves it for the surface, or for
+// outside the window; moves within either enter nothing again.
+TEST(FormWindow, TheMouseEntersAndLeavesALabelWhereItIsShown) {
+  for (const TDpiCase& c : kDpiCases) {
+    const int dpi = c.Dpi;
+    SCOPED_TRACE(dpi);
+    TDpiForm f;
+    f.SetDpi(dpi);
+    const TRect link = DeviceRect(f.Link->BoundsRect(), dpi);
+    const int middleY = (link.Top + link.Bottom) / 2;
+    f.Move(link.Left, middleY);
+    f.Move(link.Right - 1, middleY);
+    EXPECT_EQ(f.LinkEntered, 1);
+    EXPECT_EQ(f.LinkLeft, 0);
+    f.Move(link.Right, middleY);
+    f.Move(DevicePixels(200, dpi), DevicePixels(100, dpi));
+    EXPECT_EQ(f.LinkLeft, 1) << "onto the surface";
+    f.Move(link.Left, middleY);
+    SendMessageW(f.Window(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(f.LinkEntered, 2);
+    EXPECT_EQ(f.LinkLeft, 2) << "out of the window";
+  }
+}
+
 // The window's tooltip, the one top-level tooltip this thread made for it.
 struct TTooltipSearch {
   HWND Owner;
@@ -197,7 +227,7 @@ TEST(FormWindow, ALabelWithoutAFaceTakesTheWindows) {
   form.SetFormFont(TFontFace{"MS Shell Dlg 2", -11, false});
   EXPECT_LT(plain->Height(), own->Height()) << "the window's new face";
   form.SetFormFont(TFontFace{"MS Shell Dlg 2", -22, false});
-  ChangeWindowDpi(form.Impl()->Handle(), 192, 300, 300);
+  ChangeWindowDpi(WindowHandle(form), 192, 300, 300);
   EXPECT_EQ(plain->BoundsRect(), own->BoundsRect()) << "both faces made again at 192";
 }
 

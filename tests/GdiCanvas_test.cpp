@@ -2,6 +2,7 @@
 // leave the right and bottom edges out, lines are one black pixel wide and leave their end point
 // out, label cells hold only the brush and the font colour, and far points are clipped. On a
 // surface of another DPI, lines are one logical pixel wide and the face is scaled, still crisp.
+#include "Backend.h"
 #include "GdiCanvas.h"
 #include "WindowDpi.h"
 
@@ -185,6 +186,34 @@ TEST(GdiCanvas, PointsOffTheSurfaceAreClipped) {
   canvas.FillRect(TRect{-5, -5, 2, 2});
   EXPECT_EQ(s.Pixel(4, 4), kBlack);
   EXPECT_EQ(s.Pixel(1, 1), kRed);
+}
+
+// The backend's text masks (TBackend::RenderText, from which the pixel canvas draws labels) are
+// the canvas's face as the canvas draws it: a cell of the text's advance and the face's line, ink
+// exactly where the canvas puts the font colour, at every DPI's size of the face. (A glyph may
+// reach a pixel past its advance, as "L" does at 17 pixels: the canvas draws that pixel, the mask's
+// cell has no room for it.)
+TEST(GdiCanvas, TheBackendsTextMasksAreTheCanvasesText) {
+  for (const TDpiCase& c : kDpiCases) {
+    for (const char* text : {"UL", "(UR)", "(LR)", "LL", "(4)", "Rg"}) {
+      SCOPED_TRACE(testing::Message() << c.Dpi << " DPI, " << text);
+      TSurface s(120, 60);
+      TGdiCanvas canvas(s.DC(), c.Dpi);
+      canvas.Brush.Color = clBlack;
+      canvas.Font.Color = clBlue;
+      canvas.TextOut(0, 0, text);
+      const TTextMask mask = Backend().RenderText(text, MulDiv(11, c.Dpi, 96));
+      ASSERT_EQ(mask.Width, CellColumns(s, 0));
+      int rows = 0;
+      while (rows < s.Height() && s.Pixel(0, rows) != kWhite) ++rows;
+      ASSERT_EQ(mask.Height, rows);
+      ASSERT_EQ(mask.Ink.size(), static_cast<size_t>(mask.Width) * mask.Height);
+      int wrong = 0;
+      for (int y = 0; y < mask.Height; ++y)
+        for (int x = 0; x < mask.Width; ++x) wrong += s.Pixel(x, y) != (mask.Ink[y * mask.Width + x] ? kBlue : kBlack);
+      EXPECT_EQ(wrong, 0) << "pixels of the " << mask.Width << "x" << mask.Height << " cell";
+    }
+  }
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The drawing surface on Windows hands out its picture as last drawn, and the drawing after that
-// reaches the surface's picture again: the picture is taken out of the drawing context to be read
-// (GetDIBits must not be given a bitmap that a context holds) and put back for the next drawing.
-// The picture is in the window's device pixels, its lines one logical pixel wide, at every DPI.
+// reaches the surface's picture again, while the copy handed out keeps its pixels. The picture is
+// in the window's device pixels, its lines one logical pixel wide, at every DPI. The copy's handle,
+// which the GIF library reads, is a DIB section the system reads back as the picture.
 #include "Bitmap.h"
-#include "FormWindow.h"
 #include "Image.h"
+#include "Win32Window.h"
 #include "WindowDpi.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -52,7 +55,7 @@ TEST(TImage, ThePictureIsInTheWindowsDevicePixels) {
     auto* image = new TImage(&form);
     image->SetBounds(0, 0, 40, 30);
     TCanvas* canvas = image->Canvas();  // made at the system's 96
-    const HWND window = form.Impl()->Handle();
+    const HWND window = WindowHandle(form);
     RECT client{};
     GetClientRect(window, &client);
     ChangeWindowDpi(window, c.Dpi, client.right, client.bottom);
@@ -72,6 +75,53 @@ TEST(TImage, ThePictureIsInTheWindowsDevicePixels) {
     for (int y = 0; y < height; ++y) line += PixelAt(picture, width / 2, y) == 0 ? 1 : 0;
     EXPECT_EQ(line, c.Line) << "pixels of the line across column " << width / 2;
     EXPECT_EQ(PixelAt(picture, width / 2, 0), 0xFFFFFF) << "white elsewhere";
+  }
+}
+
+// The GIF library reads the bitmap's handle with GetDIBits, its rows bottom-up: the system gives
+// back the picture's pixels either way round.
+TEST(TImage, ThePictureHandedOutHasAHandleTheSystemReadsAsThePicture) {
+  TCustomForm form;
+  auto* image = new TImage(&form);
+  image->SetBounds(0, 0, 7, 5);  // an odd width, where a packed DIB's rows would be padded
+  TCanvas* canvas = image->Canvas();
+  canvas->Brush.Color = clRed;
+  canvas->FillRect(TRect{0, 0, 7, 2});
+  canvas->Brush.Color = clBlue;
+  canvas->FillRect(TRect{3, 2, 7, 5});
+  TBitmap picture;
+  picture.Assign(image->Picture());
+  const HBITMAP handle = picture.Handle();
+  BITMAP facts{};
+  ASSERT_EQ(GetObjectW(handle, sizeof facts, &facts), static_cast<int>(sizeof facts));
+  EXPECT_EQ(facts.bmWidth, 7);
+  EXPECT_EQ(std::abs(facts.bmHeight), 5);
+  EXPECT_EQ(facts.bmBitsPixel, 32);
+  for (const bool topDown : {true, false}) {
+    SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 7, topDown ? -5 : 5, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> rows(7 * 5);
+    const HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDIBits(screen, handle, 0, 5, rows.data(), &info, DIB_RGB_COLORS), 5);
+    ReleaseDC(nullptr, screen);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x)
+        EXPECT_EQ(rows[(topDown ? y : 4 - y) * 7 + x] & 0xFFFFFFu, PixelAt(picture, x, y)) << x << "," << y;
+  }
+}
+
+// A bitmap has a handle for every side from 1 to 32767 pixels, and none beyond.
+TEST(TBitmap, AHandleForSidesUpTo32767) {
+  const struct {
+    int32_t Width, Height;
+    bool Handle;
+  } cases[] = {{1, 1, true}, {32767, 1, true}, {1, 32767, true}, {32768, 1, false}, {1, 32768, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
+    TBitmap bitmap;
+    bitmap.SetSize(c.Width, c.Height);
+    EXPECT_EQ(bitmap.Handle() != nullptr, c.Handle);
   }
 }
 

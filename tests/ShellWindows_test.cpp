@@ -1,8 +1,8 @@
 // Opening a page shipped beside the program on Windows: its file address, percent-encoded UTF-8,
 // is handed to the shell as the path it names, whole, whatever letters the folders' names have;
 // the main window owns the request, on a thread where COM is ready for the shell.
-#include "FormWindow.h"
 #include "ShellOpen.h"
+#include "Win32Window.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(ShellOpen, TheMainWindowOwnsTheRequestOnAThreadWithCom) {
   const TShellExecute old = SetShellExecute(RecordOwner);
   gOwners.clear();
   auto first = std::make_unique<TCustomForm>();
-  const HWND mainWindow = first->Impl()->Handle();
+  const HWND mainWindow = WindowHandle(*first);
   ASSERT_NE(mainWindow, nullptr);
   auto second = std::make_unique<TCustomForm>();
   OpenURL("https://example.org/");  // a later window does not take the main one's place

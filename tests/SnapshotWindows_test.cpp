@@ -1,5 +1,6 @@
 // The "*" snapshot on Windows, run under Wine: from a drawing surface like the window's (a 32-bit
-// top-down DIB section) to a GIF file. Built twice from this file: into bin/ beside the real
+// top-down DIB section), its rows taken into a TBitmap as the window hands them out, to a GIF
+// file. Built twice from this file: into bin/ beside the real
 // hrefgf32.dll (LIBRARY_BESIDE 1), and into bin/nolib/ with no library beside it (LIBRARY_BESIDE 0).
 // Either way a library planted in the current folder, and on PATH, must never be loaded, and a
 // snapshot that fails leaves the old file exactly as it was.
@@ -116,7 +117,10 @@ public:
   TSurface(const TSurface&) = delete;
   TSurface& operator=(const TSurface&) = delete;
 
-  HBITMAP Handle() const { return FHandle; }
+  // The section's rows, as the window's drawing surface hands its picture out (the top bytes too).
+  TBitmapPixels Rows() const {
+    return {FWidth, FHeight, std::vector<uint32_t>(FBits, FBits + static_cast<size_t>(FWidth) * FHeight)};
+  }
   // 0x00RRGGBB; the unused top byte is set, as drawing may leave it.
   void Set(int x, int y, uint32_t rgb) { FBits[y * FWidth + x] = rgb | 0xAB000000u; }
   uint32_t Get(int x, int y) const { return FBits[y * FWidth + x] & 0x00FFFFFFu; }
@@ -176,7 +180,7 @@ TEST_F(SnapshotTest, FileDecodesToThePicturePixelForPixel) {
   const int width = 97, height = 61;  // odd sizes: rows of the packed DIB are padded
   TSurface surface(width, height);
   DrawFewColours(surface, width, height);
-  ASSERT_EQ(WriteGifSnapshot(TBitmap(surface.Handle()), "test.gif"), "");
+  ASSERT_EQ(WriteGifSnapshot(TBitmap(surface.Rows()), "test.gif"), "");
   EXPECT_TRUE(FMessages.empty());
   const TDecodedGif gif = DecodeFile(FFolder, "test.gif");
   ASSERT_TRUE(gif.Ok) << gif.Error;
@@ -202,7 +206,7 @@ TEST_F(SnapshotTest, APictureOfManyColoursIsReducedNotRefused) {
   for (int y = 0; y < 90; ++y)
     for (int x = 0; x < 120; ++x)
       surface.Set(x, y, (uint32_t(x * 2) << 16) | (uint32_t(y * 2) << 8) | uint32_t((x * y) % 256));
-  ASSERT_EQ(WriteGifSnapshot(TBitmap(surface.Handle()), "test.gif"), "");
+  ASSERT_EQ(WriteGifSnapshot(TBitmap(surface.Rows()), "test.gif"), "");
   const TDecodedGif gif = DecodeFile(FFolder, "test.gif");
   ASSERT_TRUE(gif.Ok) << gif.Error;
   EXPECT_EQ(gif.ScreenColors.size(), 256u);
@@ -224,7 +228,7 @@ TEST_F(SnapshotTest, ReplacesAnOldFileWhole) {
   FFolder.Write("test.gif", std::string(100000, 'o'));
   TSurface surface(40, 30);
   DrawFewColours(surface, 40, 30);
-  ASSERT_EQ(WriteGifSnapshot(TBitmap(surface.Handle()), "test.gif"), "");
+  ASSERT_EQ(WriteGifSnapshot(TBitmap(surface.Rows()), "test.gif"), "");
   const std::string file = FFolder.Read("test.gif");
   EXPECT_EQ(file.substr(0, 6), "GIF89a");
   EXPECT_EQ(file.back(), ';');
@@ -237,7 +241,7 @@ TEST_F(SnapshotTest, ALibraryPlantedInTheCurrentFolderIsNeverLoaded) {
   ASSERT_TRUE(FFolder.PlantLibrary());
   TSurface surface(40, 30);
   DrawFewColours(surface, 40, 30);
-  ASSERT_EQ(WriteGifSnapshot(TBitmap(surface.Handle()), "test.gif"), "");
+  ASSERT_EQ(WriteGifSnapshot(TBitmap(surface.Rows()), "test.gif"), "");
   EXPECT_FALSE(FFolder.Exists("planted-library-ran"));
   const TDecodedGif gif = DecodeFile(FFolder, "test.gif");
   EXPECT_TRUE(gif.Ok) << gif.Error << " (the planted library writes no GIF)";
@@ -263,21 +267,21 @@ TEST_F(SnapshotTest, AFileThatCannotBeReplacedStaysAsItWas) {
   const HANDLE held = CreateFileW(FFolder.Path("test.gif").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const std::string message = WriteGifSnapshot(TBitmap(surface.Handle()), "test.gif");
+  const std::string message = WriteGifSnapshot(TBitmap(surface.Rows()), "test.gif");
   CloseHandle(held);
   EXPECT_EQ(message.rfind("The GIF snapshot failed: Cannot create file \"test.gif\". ", 0), 0u) << message;
   EXPECT_NE(message.find("\n\"test.gif\" was not changed."), std::string::npos) << message;
   EXPECT_EQ(FFolder.Read("test.gif"), "previous snapshot");
   EXPECT_EQ(FFolder.Files(), std::set<std::string>{"test.gif"}) << "nothing left beside it";
   // Once the other program has let go, the next snapshot replaces it.
-  ASSERT_EQ(WriteGifSnapshot(TBitmap(surface.Handle()), "test.gif"), "");
+  ASSERT_EQ(WriteGifSnapshot(TBitmap(surface.Rows()), "test.gif"), "");
   EXPECT_EQ(FFolder.Read("test.gif").substr(0, 6), "GIF89a");
   FFolder.Write("test.gif", "previous snapshot");
 
   // A read-only file is not replaced either, though its folder would allow it; the reason is the
   // system's for a denied access.
   ASSERT_TRUE(SetFileAttributesW(FFolder.Path("test.gif").c_str(), FILE_ATTRIBUTE_READONLY));
-  const std::string readOnly = WriteGifSnapshot(TBitmap(surface.Handle()), "test.gif");
+  const std::string readOnly = WriteGifSnapshot(TBitmap(surface.Rows()), "test.gif");
   EXPECT_EQ(readOnly, "The GIF snapshot failed: Cannot create file \"test.gif\". " + SystemWords(ERROR_ACCESS_DENIED) +
                           ".\n\"test.gif\" was not changed.");
   EXPECT_EQ(FFolder.Read("test.gif"), "previous snapshot");
@@ -285,7 +289,7 @@ TEST_F(SnapshotTest, AFileThatCannotBeReplacedStaysAsItWas) {
   SetFileAttributesW(FFolder.Path("test.gif").c_str(), FILE_ATTRIBUTE_NORMAL);
 
   ASSERT_TRUE(CreateDirectoryW(FFolder.Path("folder.gif").c_str(), nullptr));
-  EXPECT_EQ(WriteGifSnapshot(TBitmap(surface.Handle()), "folder.gif"),
+  EXPECT_EQ(WriteGifSnapshot(TBitmap(surface.Rows()), "folder.gif"),
             "The GIF snapshot failed: Cannot create file \"folder.gif\". It is a folder.\n\"folder.gif\" was not "
             "changed.");
 }
@@ -308,7 +312,7 @@ TEST_F(SnapshotTest, ASnapshotIsWrittenInAFolderDeeperThanTheOldPathLimit) {
   ASSERT_TRUE(SetCurrentDirectoryW((L"\\\\?\\" + deep).c_str())) << "error " << GetLastError();
   TSurface surface(40, 30);
   DrawFewColours(surface, 40, 30);
-  const std::string message = WriteGifSnapshot(TBitmap(surface.Handle()), "test.gif");
+  const std::string message = WriteGifSnapshot(TBitmap(surface.Rows()), "test.gif");
   SetCurrentDirectoryW(old);
   EXPECT_EQ(message, "");
   const std::wstring written = L"\\\\?\\" + deep + L"\\test.gif";
@@ -325,7 +329,7 @@ TEST_F(SnapshotTest, WithoutTheLibraryTheOldFileStaysAndTheReasonIsGiven) {
   TSurface surface(40, 30);
   DrawFewColours(surface, 40, 30);
   FFolder.Write("test.gif", "previous snapshot");
-  EXPECT_EQ(WriteGifSnapshot(TBitmap(surface.Handle()), "test.gif"),
+  EXPECT_EQ(WriteGifSnapshot(TBitmap(surface.Rows()), "test.gif"),
             "The GIF snapshot failed: the GIF library \"hrefgf32.dll\" could not be loaded from the program's "
             "folder.\n\"test.gif\" was not changed.");
   EXPECT_EQ(FFolder.Read("test.gif"), "previous snapshot");
@@ -338,7 +342,7 @@ TEST_F(SnapshotTest, ALibraryPlantedInTheCurrentFolderDoesNotStandInForTheMissin
   TSurface surface(40, 30);
   DrawFewColours(surface, 40, 30);
   FFolder.Write("test.gif", "previous snapshot");
-  EXPECT_NE(WriteGifSnapshot(TBitmap(surface.Handle()), "test.gif"), "");
+  EXPECT_NE(WriteGifSnapshot(TBitmap(surface.Rows()), "test.gif"), "");
   EXPECT_FALSE(FFolder.Exists("planted-library-ran"));
   EXPECT_EQ(FFolder.Read("test.gif"), "previous snapshot");
 }

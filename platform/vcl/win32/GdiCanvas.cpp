@@ -2,13 +2,6 @@
 
 #include <climits>
 
-namespace {
-
-// The window's face: 11 pixels high at 96 pixels per inch (8 point).
-const TFontFace kCanvasFace{"MS Shell Dlg 2", -11, false};
-
-}  // namespace
-
 TGdiCanvas::TGdiCanvas(HDC dc, int dpi) : FDC(dc) { SetDpi(dpi); }
 
 TGdiCanvas::~TGdiCanvas() {
@@ -42,14 +35,12 @@ void TGdiCanvas::MoveTo(int32_t x, int32_t y) { MoveToEx(FDC, x, y, nullptr); }
 
 // The system's line leaves its end point out, as the pen position's next line starts there.
 void TGdiCanvas::LineTo(int32_t x, int32_t y) {
-  Drawing();
   ::LineTo(FDC, x, y);
   Changed();
 }
 
 void TGdiCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (text.empty()) return;
-  Drawing();
   SetTextColor(FDC, static_cast<COLORREF>(ColorToRGB(Font.Color)));
   if (Brush.Style == bsSolid) {
     SetBkMode(FDC, OPAQUE);
@@ -64,7 +55,6 @@ void TGdiCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
 
 void TGdiCanvas::FillRect(const TRect& rect) {
   if (rect.Left >= rect.Right || rect.Top >= rect.Bottom) return;
-  Drawing();
   const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
   HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Brush.Color)));
   ::FillRect(FDC, &r, brush);

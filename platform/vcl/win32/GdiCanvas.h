@@ -7,11 +7,12 @@
 #pragma once
 
 #include "Canvas.h"
-#include "ScreenScale.h"
-
-#include <windows.h>
+#include "Win32Scale.h"
 
 #include <functional>
+
+// The window's face: 11 pixels high at 96 pixels per inch (8 point).
+inline const TFontFace kCanvasFace{"MS Shell Dlg 2", -11, false};
 
 class TGdiCanvas : public TCanvas {
 public:
@@ -29,15 +30,10 @@ public:
   void SetDpi(int dpi);
   int Dpi() const { return FDpi; }
 
-  // Called before each drawing call, so that the context holds its bitmap then.
-  std::function<void()> OnDrawing;
   // Called after each drawing call, so whoever shows the surface knows to show it again.
   std::function<void()> OnChange;
 
 private:
-  void Drawing() {
-    if (OnDrawing) OnDrawing();
-  }
   void Changed() {
     if (OnChange) OnChange();
   }

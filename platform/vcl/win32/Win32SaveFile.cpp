@@ -1,4 +1,5 @@
-// TMemoryStream::SaveToFile on Windows. The name is opened as any program opens it, so the system
+// TBackend::SaveFile on Windows (the stream's save, MemoryStream.h), and RemoveUnfinishedSave,
+// which has nothing to do here. The name is opened as any program opens it, so the system
 // alone decides which links may be followed, and what it opened decides what happens next:
 // - a file is replaced whole or not at all: the bytes go to a new file in the folder the file
 //   lies in (where a link led, as the system says for the open file), which then takes its name
@@ -9,8 +10,7 @@
 // Names are UTF-8 and handed to the system as UTF-16; the reasons are the system's own words.
 #include "MemoryStream.h"
 #include "WideText.h"
-
-#include <windows.h>
+#include "Win32SaveFile.h"
 
 #include <random>
 
@@ -182,7 +182,7 @@ DWORD Replace(const std::wstring& path, bool replacing, const uint8_t* bytes, si
 
 }  // namespace
 
-void TMemoryStream::SaveToFile(const std::string& fileName) const {
+void SaveFileOnWindows(const std::string& fileName, const std::vector<uint8_t>& bytes, bool waitForReader) {
   std::wstring name;
   if (fileName.empty() || !WideFromUtf8(fileName, name, true)) throw EFCreateError(fileName, SystemText(ERROR_INVALID_NAME));
   // Opened for writing without truncating, which changes nothing in a file; a file another
@@ -208,7 +208,7 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
     if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
       // A device or a pipe's reader may stop taking bytes; only a program that may wait for ever
       // waits for it, and the window never hangs on it.
-      DWORD error = WriteStraightIn(target.Get(), FBytes.data(), FBytes.size(), FWaitForReader ? INFINITE : 10000);
+      DWORD error = WriteStraightIn(target.Get(), bytes.data(), bytes.size(), waitForReader ? INFINITE : 10000);
       if (error == ERROR_TIMEOUT)
         throw EFCreateError(fileName, type == FILE_TYPE_PIPE ? "The program reading the pipe stopped taking the picture"
                                                              : "The device stopped taking the picture");
@@ -236,7 +236,7 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
     if (const DWORD closed = target.Close(); closed != 0) throw EFCreateError(fileName, SystemText(closed));
     replacing = true;
   }
-  if (const DWORD error = Replace(path, replacing, FBytes.data(), FBytes.size()); error != 0)
+  if (const DWORD error = Replace(path, replacing, bytes.data(), bytes.size()); error != 0)
     throw EFCreateError(fileName, SystemText(error));
 }
 
