@@ -184,10 +184,11 @@ TEST_F(PixelCanvas, FillsAreClippedToThePicture) {
     Canvas->FillRect(c.Rect);
     for (int32_t y = 0; y < BitmapPixelsHeight(Picture); ++y)
       for (int32_t x = 0; x < BitmapPixelsWidth(Picture); ++x) {
-        if (Inside(c.Filled, x, y))
+        if (Inside(c.Filled, x, y)) {
           ASSERT_EQ(RgbAt(Picture, x, y), 0xFF0000u) << x << "," << y;
-        else
+        } else {
           ASSERT_EQ(BitmapPixelsRow(Picture, y)[x], BitmapPixelsRow(before, y)[x]) << x << "," << y;
+        }
       }
     EXPECT_EQ(Canvas->TakeChanged(), c.Filled);
     EXPECT_EQ(Canvas->TakeChanged(), TRect{}) << "asked again, nothing more";
@@ -260,14 +261,15 @@ TEST_F(PixelCanvas, TextCellsInkInTheFontColourOnTheBrushOrThePicture) {
     Text(3, 2, "abc", clRed, c.Style, clBlue);  // a cell of 6 x 3 at (3, 2)
     for (int32_t y = 0; y < BitmapPixelsHeight(Picture); ++y)
       for (int32_t x = 0; x < BitmapPixelsWidth(Picture); ++x) {
-        if (!Inside({3, 2, 9, 5}, x, y))
+        if (!Inside({3, 2, 9, 5}, x, y)) {
           ASSERT_EQ(BitmapPixelsRow(Picture, y)[x], BitmapPixelsRow(before, y)[x]) << x << "," << y << " outside the cell";
-        else if (InkAt(x - 3, y - 2))
+        } else if (InkAt(x - 3, y - 2)) {
           ASSERT_EQ(RgbAt(Picture, x, y), 0xFF0000u) << x << "," << y << " ink";
-        else if (c.Style == bsSolid)
+        } else if (c.Style == bsSolid) {
           ASSERT_EQ(RgbAt(Picture, x, y), 0x0000FFu) << x << "," << y << " paper";
-        else
+        } else {
           ASSERT_EQ(BitmapPixelsRow(Picture, y)[x], BitmapPixelsRow(before, y)[x]) << x << "," << y << " shows through";
+        }
       }
   }
 }
