@@ -67,8 +67,9 @@ public:  // the cases' tables call the helpers
     const TRect changed = Canvas->TakeChanged();
     for (int32_t y = 0; y < BitmapPixelsHeight(Picture); ++y)
       for (int32_t x = 0; x < BitmapPixelsWidth(Picture); ++x)
-        if (BitmapPixelsRow(Picture, y)[x] != BitmapPixelsRow(before, y)[x])
+        if (BitmapPixelsRow(Picture, y)[x] != BitmapPixelsRow(before, y)[x]) {
           ASSERT_TRUE(Inside(changed, x, y)) << x << "," << y << " changed outside the box";
+        }
   }
 
   void Fill(TColor colour, const TRect& r) {

@@ -8,14 +8,23 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // What a backend gives a timer: a clock that calls back every interval, through the message loop,
 // from Start until Stop.
 class TTimerClock {
 public:
+  explicit TTimerClock(std::function<void()> onTick) : FOnTick(std::move(onTick)) {}
   virtual ~TTimerClock() = default;
   virtual void Start(uint32_t ms) = 0;
   virtual void Stop() = 0;
+
+protected:
+  // An interval has passed.
+  void Tick() { FOnTick(); }
+
+private:
+  std::function<void()> FOnTick;
 };
 
 class TTimer : public TComponent, public TObject {

@@ -111,7 +111,7 @@ void THeadlessWindow::ClickAt(int32_t x, int32_t y) {
 class THeadlessClock : public TTimerClock {
 public:
   THeadlessClock(THeadlessBackend& backend, std::function<void()> onTick)
-      : FBackend(backend), FOnTick(std::move(onTick)) {
+      : TTimerClock(std::move(onTick)), FBackend(backend) {
     FBackend.FClocks.push_back(this);
   }
   ~THeadlessClock() override {
@@ -132,14 +132,13 @@ public:
       FElapsed += step;
       if (FElapsed == FInterval) {
         FElapsed = 0;
-        FOnTick();
+        Tick();
       }
     }
   }
 
 private:
   THeadlessBackend& FBackend;
-  std::function<void()> FOnTick;
   uint32_t FInterval = 0;
   uint32_t FElapsed = 0;
 };

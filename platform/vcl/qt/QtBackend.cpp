@@ -35,9 +35,9 @@ public:
 // The timer's clock over Qt's precise timer, in the thread's event loop.
 class TQtClock : public TTimerClock {
 public:
-  explicit TQtClock(std::function<void()> onTick) {
+  explicit TQtClock(std::function<void()> onTick) : TTimerClock(std::move(onTick)) {
     FTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&FTimer, &QTimer::timeout, std::move(onTick));
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
   }
   void Start(uint32_t ms) override { FTimer.start(static_cast<int>(ms)); }
   void Stop() override { FTimer.stop(); }

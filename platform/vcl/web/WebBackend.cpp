@@ -23,7 +23,7 @@ namespace {
 // and on again around a frame anyway.
 class TWebClock : public TTimerClock {
 public:
-  explicit TWebClock(std::function<void()> onTick) : FOnTick(std::move(onTick)) {}
+  using TTimerClock::TTimerClock;
   ~TWebClock() override { Stop(); }
 
   void Start(uint32_t ms) override {
@@ -48,12 +48,11 @@ private:
     // The handler may stop, restart or end the clock.
     const std::weak_ptr<char> alive = clock->FAlive;
     const double start = emscripten_get_now();
-    clock->FOnTick();
+    clock->Tick();
     WebPage_FrameTime(emscripten_get_now() - start);
     if (!alive.expired() && clock->FRunning && !clock->FPending) clock->Schedule();
   }
 
-  std::function<void()> FOnTick;
   std::shared_ptr<char> FAlive = std::make_shared<char>();
   uint32_t FInterval = 0;
   long FTimeout = 0;

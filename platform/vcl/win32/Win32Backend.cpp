@@ -24,7 +24,7 @@ namespace {
 // the message loop hands to TimerProc, which finds the clock by the timer's id.
 class TWin32Clock : public TTimerClock {
 public:
-  explicit TWin32Clock(std::function<void()> onTick) : FOnTick(std::move(onTick)) {}
+  using TTimerClock::TTimerClock;
   ~TWin32Clock() override { Stop(); }
 
   void Start(uint32_t ms) override {
@@ -45,10 +45,9 @@ private:
     return clocks;
   }
   static void CALLBACK TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
-    if (const auto found = Running().find(id); found != Running().end()) found->second->FOnTick();
+    if (const auto found = Running().find(id); found != Running().end()) found->second->Tick();
   }
 
-  std::function<void()> FOnTick;
   UINT_PTR FId = 0;
 };
 
