@@ -11,7 +11,7 @@
 #include <utility>
 
 // What a backend gives a timer: a clock that calls back every interval, through the message loop,
-// from Start until Stop.
+// from Start until Stop. The timer stops it before each start and before it goes.
 class TTimerClock {
 public:
   explicit TTimerClock(std::function<void()> onTick) : FOnTick(std::move(onTick)) {}

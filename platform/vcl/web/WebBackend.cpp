@@ -24,10 +24,8 @@ namespace {
 class TWebClock : public TTimerClock {
 public:
   using TTimerClock::TTimerClock;
-  ~TWebClock() override { Stop(); }
 
   void Start(uint32_t ms) override {
-    Stop();
     FInterval = ms;
     FRunning = true;
     Schedule();

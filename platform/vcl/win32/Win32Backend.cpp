@@ -25,10 +25,8 @@ namespace {
 class TWin32Clock : public TTimerClock {
 public:
   using TTimerClock::TTimerClock;
-  ~TWin32Clock() override { Stop(); }
 
   void Start(uint32_t ms) override {
-    Stop();
     FId = SetTimer(nullptr, 0, ms, &TWin32Clock::TimerProc);
     if (FId != 0) Running()[FId] = this;
   }
