@@ -1,6 +1,5 @@
-// The pixels of a line as the canvases that write pixels themselves draw it (qt/QImageCanvas,
-// web/PixelCanvas): Bresenham's walk from the start up to, not including, the end, which is left
-// to the next line, as lines join there.
+// The pixels of a line as the pixel canvas draws it (PixelCanvas.cpp): Bresenham's walk from the
+// start up to, not including, the end, which is left to the next line, as lines join there.
 #pragma once
 
 #include <cstdint>
