@@ -66,7 +66,7 @@ TEST_F(Forms, LabelsTakeTheSizeOfTheirTextWhereverTheyAre) {
   Right->SetFontColor(clHotLight);
   EXPECT_EQ(static_cast<THeadlessLabel&>(ElementOf(*Right)).Color, clHotLight) << "resolved when painted, not here";
   Right->SetHint("https://example.org/");
-  EXPECT_EQ(ElementOf(*Right).Hint, "https://example.org/");
+  EXPECT_EQ(static_cast<THeadlessLabel&>(ElementOf(*Right)).Hint, "https://example.org/");
   EXPECT_EQ(Right->Hint(), "https://example.org/");
   // Without a face of its own a label takes the window's, also when the window's comes later and
   // the window's scale changes.

@@ -120,7 +120,7 @@ TEST(TBitmap, AHandleForSidesUpTo32767) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
     TBitmap bitmap;
-    bitmap.SetSize(c.Width, c.Height);
+    bitmap.Assign(NewBitmapPixels(c.Width, c.Height));
     EXPECT_EQ(bitmap.Handle() != nullptr, c.Handle);
   }
 }

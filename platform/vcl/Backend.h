@@ -57,8 +57,6 @@ class TElementBackend {
 public:
   virtual ~TElementBackend() = default;
   virtual void SetBounds(const TRect& bounds) = 0;
-  // The tooltip; empty for none.
-  virtual void SetHint(const std::string& hint) = 0;
 };
 
 // A text element, in its face and colour, with the pointing hand over it, as over a link.
@@ -68,6 +66,8 @@ public:
   // covers, in logical pixels.
   virtual TSize SetText(const std::string& caption, const TFontFace* face, TColor color) = 0;
   virtual void SetTextColor(TColor color) = 0;
+  // The tooltip; empty for none.
+  virtual void SetHint(const std::string& hint) = 0;
 };
 
 // A drawing element: a picture in the screen's pixels, drawn through a canvas and shown one to one

@@ -1,7 +1,5 @@
 #include "Bitmap.h"
 
-#include <algorithm>
-
 TBitmap::~TBitmap() { ReleaseHandle(); }
 
 void TBitmap::Assign(const TBitmap& source) {
@@ -11,12 +9,6 @@ void TBitmap::Assign(const TBitmap& source) {
 void TBitmap::Assign(const TBitmapPixels& picture) {
   ReleaseHandle();
   FImage = picture;
-}
-
-void TBitmap::SetSize(int32_t width, int32_t height) {
-  ReleaseHandle();
-  FImage = width < 1 || height < 1 ? TBitmapPixels{} : NewBitmapPixels(width, height);
-  for (int32_t y = 0; y < Height(); ++y) std::fill_n(BitmapPixelsRow(FImage, y), width, 0u);
 }
 
 const uint32_t* TBitmap::ScanLine(int32_t y) const {

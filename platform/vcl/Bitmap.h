@@ -23,8 +23,6 @@ public:
   // Takes a copy of the other bitmap's picture, or of the picture; the handle held so far is freed.
   void Assign(const TBitmap& source);
   void Assign(const TBitmapPixels& picture);
-  // A black picture of the size, or an empty one for a side below 1.
-  void SetSize(int32_t width, int32_t height);
   const TBitmapPixels& Image() const { return FImage; }
   int32_t Width() const { return BitmapPixelsWidth(FImage); }
   int32_t Height() const { return BitmapPixelsHeight(FImage); }

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-bool TPixelPicture::Fit(TSize size, double ratio) {
+void TPixelPicture::Fit(TSize size, double ratio) {
   if (FCanvas) FCanvas->SetPixelRatio(ratio);
   if (!BitmapPixelsNull(FPixels) && BitmapPixelsWidth(FPixels) == size.Width && BitmapPixelsHeight(FPixels) == size.Height)
-    return false;
+    return;
   FPixels = NewBitmapPixels(size.Width, size.Height);
   for (int32_t y = 0; y < BitmapPixelsHeight(FPixels); ++y) std::fill_n(BitmapPixelsRow(FPixels, y), size.Width, 0xFFFFFFFFu);
   if (FCanvas) FCanvas->SetPicture(&FPixels);
-  return true;
+  if (FOnNewPicture) FOnNewPicture(size);
 }
 
 TCanvas* TPixelPicture::Canvas(TSize size, double ratio) {

@@ -12,15 +12,16 @@
 
 class TPixelPicture {
 public:
-  // onChange: the canvas has drawn (called after each drawing call that changed the picture).
-  explicit TPixelPicture(std::function<void()> onChange) : FOnChange(std::move(onChange)) {}
+  // onChange: the canvas has drawn (after each drawing call that changed the picture); onNewPicture:
+  // a new white picture of that size was made, which the backend shows whole.
+  TPixelPicture(std::function<void()> onChange, std::function<void(TSize)> onNewPicture)
+      : FOnChange(std::move(onChange)), FOnNewPicture(std::move(onNewPicture)) {}
 
-  // A white picture of the size unless it has that size already (then false), and the canvas, if
-  // made, drawing at the ratio of picture pixels to logical ones.
-  bool Fit(TSize size, double ratio);
+  // A white picture of the size unless it has that size already, and the canvas, if made, drawing
+  // at the ratio of picture pixels to logical ones.
+  void Fit(TSize size, double ratio);
   // The canvas, made on the first call; the picture is fitted first.
   TCanvas* Canvas(TSize size, double ratio);
-  bool HasCanvas() const { return FCanvas != nullptr; }
   // The box (right and bottom excluded) of what may differ since this was last asked.
   TRect TakeChanged() { return FCanvas ? FCanvas->TakeChanged() : TRect{}; }
   TBitmapPixels& Pixels() { return FPixels; }
@@ -29,6 +30,7 @@ public:
 
 private:
   std::function<void()> FOnChange;
+  std::function<void(TSize)> FOnNewPicture;
   TBitmapPixels FPixels;
   std::unique_ptr<TPixelCanvas> FCanvas;
 };

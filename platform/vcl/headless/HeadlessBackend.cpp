@@ -20,7 +20,7 @@ TSize THeadlessLabel::SetText(const std::string& caption, const TFontFace* face,
 }
 
 THeadlessPicture::THeadlessPicture(THeadlessWindow& window, TElementEvents& events)
-    : THeadlessElement(events), FWindow(window), FPicture([] {}) {}
+    : THeadlessElement(events), FWindow(window), FPicture([] {}, [this](TSize) { ++PicturesMade; }) {}
 
 TSize THeadlessPicture::PixelSize() const {
   const auto device = [this](int32_t logical) {
@@ -29,14 +29,9 @@ TSize THeadlessPicture::PixelSize() const {
   return {device(Bounds.Right - Bounds.Left), device(Bounds.Bottom - Bounds.Top)};
 }
 
-TCanvas* THeadlessPicture::Canvas() {
-  if (!FPicture.HasCanvas()) FitPicture();
-  return FPicture.Canvas(PixelSize(), FWindow.Scale());
-}
+TCanvas* THeadlessPicture::Canvas() { return FPicture.Canvas(PixelSize(), FWindow.Scale()); }
 
-void THeadlessPicture::FitPicture() {
-  if (FPicture.Fit(PixelSize(), FWindow.Scale())) ++PicturesMade;
-}
+void THeadlessPicture::FitPicture() { FPicture.Fit(PixelSize(), FWindow.Scale()); }
 
 bool THeadlessPicture::TakesMouseAt(int32_t x, int32_t y) const {
   const auto inside = [x, y](const TRect& r) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; };

@@ -15,14 +15,13 @@
 
 class THeadlessWindow;
 
-// An element: its place and hint, and the events a test sends it.
+// An element: its place, and the events a test sends it.
 class THeadlessElement {
 public:
   explicit THeadlessElement(TElementEvents& events) : FEvents(events) {}
   virtual ~THeadlessElement() = default;
   TElementEvents& Events() { return FEvents; }
   TRect Bounds;
-  std::string Hint;
 
 private:
   TElementEvents& FEvents;
@@ -40,6 +39,7 @@ public:
   std::string Caption;
   TFontFace Face;
   TColor Color = clWindowText;
+  std::string Hint;
 
 private:
   THeadlessWindow& FWindow;
@@ -49,7 +49,6 @@ class THeadlessPicture : public TPictureBackend, public THeadlessElement {
 public:
   THeadlessPicture(THeadlessWindow& window, TElementEvents& events);
   void SetBounds(const TRect& bounds) override { Bounds = bounds; }
-  void SetHint(const std::string& hint) override { Hint = hint; }
   TSize PixelSize() const override;
   TCanvas* Canvas() override;
   void FitPicture() override;

@@ -59,7 +59,10 @@ bool SharedWithAnotherProcess(const void* address) {
 }  // namespace
 
 TQtPicture::TQtPicture(TQtWindow* window, TElementEvents& events)
-    : TQtElement(window, events), FWindow(window), FPicture([this] { PictureChanged(); }) {}
+    : TQtElement(window, events), FWindow(window), FPicture([this] { PictureChanged(); }, [this](TSize) {
+        FKeyedStale = true;
+        update();
+      }) {}
 
 TSize TQtPicture::PixelSize() const {
   const qreal ratio = devicePixelRatioF();
@@ -67,16 +70,9 @@ TSize TQtPicture::PixelSize() const {
 }
 
 // The picture is made at the screen's pixels, and drawn there by a canvas that knows the scale.
-void TQtPicture::FitPicture() {
-  if (!FPicture.Fit(PixelSize(), devicePixelRatioF())) return;
-  FKeyedStale = true;
-  update();
-}
+void TQtPicture::FitPicture() { FPicture.Fit(PixelSize(), devicePixelRatioF()); }
 
-TCanvas* TQtPicture::Canvas() {
-  if (!FPicture.HasCanvas()) FitPicture();
-  return FPicture.Canvas(PixelSize(), devicePixelRatioF());
-}
+TCanvas* TQtPicture::Canvas() { return FPicture.Canvas(PixelSize(), devicePixelRatioF()); }
 
 // Only the parts of the screen that show changed pixels are shown again, once the drawing calls
 // waiting to be handled (a frame's) are done.

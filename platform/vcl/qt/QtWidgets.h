@@ -90,7 +90,6 @@ public:
   TQtPicture(TQtWindow* window, TElementEvents& events);
 
   void SetBounds(const TRect& r) override { setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
-  void SetHint(const std::string& hint) override { setToolTip(QString::fromStdString(hint)); }
   TSize PixelSize() const override;
   TCanvas* Canvas() override;
   void FitPicture() override;

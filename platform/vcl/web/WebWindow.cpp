@@ -99,29 +99,23 @@ protected:
 class TWebPicture : public TPictureBackend, public TWebControl {
 public:
   TWebPicture(TWebWindow& window, TElementEvents& events)
-      : TWebControl(window, events, 0), FPicture([this] { AskPaint(); }) {}
+      : TWebControl(window, events, 0), FPicture([this] { AskPaint(); }, [this](TSize size) {
+          WebPage_SizeCanvas(this, size.Width, size.Height);
+          FWaiting = {0, 0, size.Width, size.Height};
+          AskPaint();
+        }) {}
 
   void SetBounds(const TRect& bounds) override {
     FBounds = bounds;
     PutBounds(bounds);
   }
-  void SetHint(const std::string& hint) override { WebPage_SetHint(this, "", hint.c_str()); }
   TSize PixelSize() const override {
     const double ratio = emscripten_get_device_pixel_ratio();
     return {std::max(static_cast<int32_t>(std::lround((FBounds.Right - FBounds.Left) * ratio)), 0),
             std::max(static_cast<int32_t>(std::lround((FBounds.Bottom - FBounds.Top) * ratio)), 0)};
   }
-  TCanvas* Canvas() override {
-    if (!FPicture.HasCanvas()) FitPicture();
-    return FPicture.Canvas(PixelSize(), emscripten_get_device_pixel_ratio());
-  }
-  void FitPicture() override {
-    const TSize size = PixelSize();
-    if (!FPicture.Fit(size, emscripten_get_device_pixel_ratio())) return;
-    WebPage_SizeCanvas(this, size.Width, size.Height);
-    FWaiting = {0, 0, size.Width, size.Height};
-    AskPaint();
-  }
+  TCanvas* Canvas() override { return FPicture.Canvas(PixelSize(), emscripten_get_device_pixel_ratio()); }
+  void FitPicture() override { FPicture.Fit(PixelSize(), emscripten_get_device_pixel_ratio()); }
   void CopyPicture(TBitmap& bitmap) override { FPicture.CopyTo(bitmap); }
   void SetPassThrough(const std::vector<TRect>&) override {}
 

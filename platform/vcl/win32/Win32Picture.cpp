@@ -31,7 +31,6 @@ public:
   }
 
   void SetBounds(const TRect& bounds) override { Place(bounds); }
-  void SetHint(const std::string& hint) override { SetHintText(hint); }
   TSize PixelSize() const override {
     return {ToDevicePixels(Bounds().Right - Bounds().Left, Dpi()), ToDevicePixels(Bounds().Bottom - Bounds().Top, Dpi())};
   }
