@@ -110,7 +110,7 @@ void TPixelCanvas::LineTo(int32_t x, int32_t y) {
 const TPixelCanvas::TCell& TPixelCanvas::Cell(std::string_view text) {
   const TColor font = ColorToRGB(Font.Color);
   const TColor brush = Brush.Style == bsSolid ? ColorToRGB(Brush.Color) : -1;
-  if (const auto found = FCells.find(std::make_tuple(text, font, brush)); found != FCells.end()) return found->second;
+  if (const auto found = FCells.find(TCellOrder::TView(text, font, brush)); found != FCells.end()) return found->second;
 
   if (FCells.size() >= kMaxCells) FCells.clear();
   TTextMask mask = FRenderText ? FRenderText(text, FTextPixels) : TTextMask{};
@@ -118,7 +118,7 @@ const TPixelCanvas::TCell& TPixelCanvas::Cell(std::string_view text) {
                                                              static_cast<size_t>(std::max(mask.Height, 0)))};
   const uint32_t ink = PixelOf(font), paper = brush >= 0 ? PixelOf(brush) : 0;
   for (size_t i = 0; i < cell.Pixels.size() && i < mask.Ink.size(); ++i) cell.Pixels[i] = mask.Ink[i] ? ink : paper;
-  return FCells.emplace(std::make_tuple(std::string(text), font, brush), std::move(cell)).first->second;
+  return FCells.emplace(TCellKey{std::string(text), font, brush}, std::move(cell)).first->second;
 }
 
 void TPixelCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {

@@ -67,8 +67,22 @@ private:
 
   TBitmapPixels* FPicture;
   TTextRenderer FRenderText;
-  // Cells by text, font colour and brush colour (-1 for a clear brush).
-  std::map<std::tuple<std::string, TColor, TColor>, TCell, std::less<>> FCells;
+  // Cells by text, font colour and brush colour (-1 for a clear brush), found without copying the
+  // text (every standard library compares the key as the same view).
+  struct TCellKey {
+    std::string Text;
+    TColor Font;
+    TColor Brush;
+  };
+  struct TCellOrder {
+    using is_transparent = void;
+    using TView = std::tuple<std::string_view, TColor, TColor>;
+    static TView View(const TCellKey& k) { return {k.Text, k.Font, k.Brush}; }
+    static const TView& View(const TView& v) { return v; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const { return View(a) < View(b); }
+  };
+  std::map<TCellKey, TCell, TCellOrder> FCells;
   int32_t FPenX = 0;
   int32_t FPenY = 0;
   int32_t FLineWidth = 1;
