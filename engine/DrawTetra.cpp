@@ -8,6 +8,8 @@
 #include "Random.h"
 #include "RtlMath.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -39,6 +41,8 @@ TTetra::TTetra(TForm* form, TControl* image, TCanvas* canvas, int32_t divisor, l
   FImage = image;
   FSpinX = FSpinY = FSpinZ = true;
   FRed = FGreen = FBlue = FWhite = kStartWeight;
+  FViewY = tiltY;
+  FViewX = tiltX;
   FTiltY = DegToRad(tiltY);
   FTiltX = DegToRad(tiltX);
   EndChange();
@@ -64,6 +68,7 @@ void TTetra::EndChange() {
   FMaxWeight = 0.0L;
   for (const long double w : {FRed, FGreen, FBlue, FWhite})
     if (w > FMaxWeight) FMaxWeight = w;
+  if (FRedrawPending) Redraw();
 }
 
 void TTetra::TimerTick(TObject* sender) {
@@ -106,9 +111,104 @@ void TTetra::TogglePause() {
   else if (FTimer) FTimer->SetEnabled(!FTimer->Enabled());
 }
 
+bool TTetra::Paused() const {
+  if (FTickHoldsTimer) return FPauseInTick;
+  return !(FTimer && FTimer->Enabled());
+}
+
 void TTetra::DrawFrame() {
   if (FBusy != 0) return;
+  Paint(true);
+}
 
+void TTetra::Redraw() {
+  if (FBusy != 0 || FPainting) {
+    FRedrawPending = true;
+    return;
+  }
+  FRedrawPending = false;
+  const bool doubleBuffered = FForm->DoubleBuffered();
+  FForm->SetDoubleBuffered(true);
+  struct TRestore {
+    TForm* Form;
+    bool On;
+    ~TRestore() { Form->SetDoubleBuffered(On); }
+  } restore{FForm, doubleBuffered};
+  Paint(false);
+}
+
+namespace {
+
+// Into -180 up to 180 degrees; a whole turn more or less is the same view.
+long double WrappedDegrees(long double degrees) {
+  if (!(degrees >= -180.0L && degrees < 180.0L)) {
+    degrees = std::fmod(degrees, 360.0L);
+    if (degrees >= 180.0L) degrees -= 360.0L;
+    else if (degrees < -180.0L) degrees += 360.0L;
+  }
+  return degrees;
+}
+
+}  // namespace
+
+void TTetra::SetView(long double degreesY, long double degreesX) {
+  if (!std::isfinite(degreesY) || !std::isfinite(degreesX)) return;
+  FViewY = WrappedDegrees(degreesY);
+  FViewX = WrappedDegrees(degreesX);
+  FTiltY = DegToRad(FViewY);
+  FTiltX = DegToRad(FViewX);
+  Redraw();
+}
+
+void TTetra::TurnView(long double degreesY, long double degreesX) { SetView(FViewY + degreesY, FViewX + degreesX); }
+
+// The figure's corners lie on a sphere of radius sqrt(3) half-edges: turned by the angle whose arc
+// there is the motion, the point of it nearest the viewer moves with the pointer.
+void TTetra::DragView(double dx, double dy) {
+  const long double radius = std::max<long double>(1.0L, static_cast<long double>(ZoomedSize(FSize)) * std::sqrt(3.0L));
+  const long double degreesPerPixel = 1.0L / (kPiOn180 * radius);
+  TurnView(static_cast<long double>(dx) * degreesPerPixel, static_cast<long double>(dy) * degreesPerPixel);
+}
+
+void TTetra::SetZoom(long double zoom) {
+  if (std::isnan(zoom)) return;
+  FZoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  Redraw();
+}
+
+void TTetra::ZoomBy(long double factor) {
+  if (factor > 0.0L) SetZoom(FZoom * factor);
+}
+
+void TTetra::ZoomSteps(long double steps) { ZoomBy(std::pow(kZoomStep, steps)); }
+
+void TTetra::ResetView() {
+  FViewY = FViewX = FTiltY = FTiltX = 0.0L;
+  FZoom = 1.0L;
+  Redraw();
+}
+
+int32_t TTetra::ZoomedSize(int32_t size) const {
+  if (FZoom == 1.0L) return size;
+  return ToInt32(Round(static_cast<long double>(size) * FZoom));
+}
+
+// A frame, the next (advance) or the one shown drawn again. A redraw asked for while it is drawn
+// follows at its end.
+void TTetra::Paint(bool advance) {
+  struct TPainting {
+    bool& Flag;
+    explicit TPainting(bool& flag) : Flag(flag) { Flag = true; }
+    ~TPainting() { Flag = false; }
+  };
+  {
+    const TPainting painting(FPainting);
+    PaintFrame(advance);
+  }
+  if (FRedrawPending) Redraw();
+}
+
+void TTetra::PaintFrame(bool advance) {
   // The figure's size follows the height alone; the cleared area and the picture follow every
   // change of the client size, so a window made only wider shows the whole figure and no stale
   // lines in the part it gained.
@@ -130,17 +230,20 @@ void TTetra::DrawFrame() {
 
   TFrameData frame;
   frame.Angle = FAngle;
-  StepFrame(frame, FSize);
+  StepFrame(frame, FSize, advance);
   DrawLabels(frame);
   FAngle = frame.Angle;
+  ++FFramesDrawn;
 }
 
-void TTetra::StepFrame(TFrameData& frame, int32_t size) {
+void TTetra::StepFrame(TFrameData& frame, int32_t size, bool advance) {
   frame.Offset = CheckedMul32(2, FSize);
-  BuildVertices(frame, size);
-  const long double r = static_cast<long double>(FRandom(2));
-  frame.Angle = (frame.Angle + kAngleStep) - r;
-  if (frame.Angle >= kWrapAt) frame.Angle = frame.Angle - kWrapBy;
+  BuildVertices(frame, ZoomedSize(size));
+  if (advance) {
+    const long double r = static_cast<long double>(FRandom(2));
+    frame.Angle = (frame.Angle + kAngleStep) - r;
+    if (frame.Angle >= kWrapAt) frame.Angle = frame.Angle - kWrapBy;
+  }
   RotateVertices(frame);
   for (int32_t e = FFirstEdge; e <= FLastEdge; ++e) DrawEdge(frame, e);
 }

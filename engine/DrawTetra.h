@@ -41,8 +41,17 @@ inline constexpr std::array<TEdge, 16> Edges{{
     {1, 5}, {2, 6}, {3, 7}, {4, 8},
 }};
 
-// The cube's half-edge is the drawing surface's client height divided by this.
+// The cube's half-edge is the drawing surface's client height divided by this, times the zoom.
 inline constexpr int32_t kSizeDivisor = 4;
+
+// The zoom's range, and the factor of one step (a wheel's notch, Page Up): four steps double it.
+inline constexpr long double kMinZoom = 0.25L;
+inline constexpr long double kMaxZoom = 4.0L;
+inline constexpr long double kZoomStep = 1.18920711500272106672L;  // the fourth root of 2
+// Degrees the view turns for an arrow key.
+inline constexpr long double kViewKeyStep = 5.0L;
+// Below this contrast with the window's colour a label gets a halo.
+inline constexpr double kLabelContrast = 3.0;
 
 class TTetra : public TObject {
 public:
@@ -62,7 +71,32 @@ public:
 
   // The timer's handler: one frame, then the waiting messages, then the next interval.
   void TimerTick(TObject* sender);
+  // The next frame: the spin moves on a step.
   void DrawFrame();
+  // The frame shown, drawn again as things stand now (view, weights, mode, size): the spin angle
+  // stays and no random number is drawn. One asked for during a frame or a change is drawn at
+  // its end.
+  void Redraw();
+  // Whether the animation is paused (or stopped by an error), so that only a redraw shows a change.
+  bool Paused() const;
+  // Frames drawn so far, redraws included.
+  int64_t FramesDrawn() const { return FFramesDrawn; }
+
+  // The view, turned after the spin: about Y, then about X, in degrees, each kept from -180 up to
+  // 180; and the zoom, from kMinZoom to kMaxZoom. Each change is shown at once.
+  void SetView(long double degreesY, long double degreesX);
+  void TurnView(long double degreesY, long double degreesX);
+  // A drag of the picture by (dx, dy) of its pixels: the front of the figure follows the pointer.
+  void DragView(double dx, double dy);
+  void SetZoom(long double zoom);
+  void ZoomBy(long double factor);
+  // Zoom steps (kZoomStep each), parts of one too; below 0 smaller.
+  void ZoomSteps(long double steps);
+  // The view and the zoom as at the start.
+  void ResetView();
+  long double ViewY() const { return FViewY; }
+  long double ViewX() const { return FViewX; }
+  long double Zoom() const { return FZoom; }
 
   // One typed character; characters without a command do nothing.
   void KeyCommand(char c);
@@ -79,7 +113,10 @@ public:
 private:
   friend struct TTetraProbe;  // the tests look at the fields
 
-  void StepFrame(TFrameData& frame, int32_t size);
+  void Paint(bool advance);
+  void PaintFrame(bool advance);
+  void StepFrame(TFrameData& frame, int32_t size, bool advance = true);
+  int32_t ZoomedSize(int32_t size) const;
   void BuildVertices(TFrameData& frame, int32_t size);
   int32_t ScaleWeight(long double w, int32_t size) const;
   void RotateVertices(TFrameData& frame);
@@ -103,8 +140,15 @@ private:
   long double FBlue = 0.0L;
   long double FWhite = 0.0L;
   long double FMaxWeight = 0.0L;
+  // The view in degrees as set, and in radians as the frame turns by it.
+  long double FViewY = 0.0L;
+  long double FViewX = 0.0L;
   long double FTiltY = 0.0L;
   long double FTiltX = 0.0L;
+  long double FZoom = 1.0L;
+  bool FPainting = false;
+  bool FRedrawPending = false;
+  int64_t FFramesDrawn = 0;
   long double FAngle = 0.0L;
   int32_t FMode = 0;
   int32_t FColorSet = 0;

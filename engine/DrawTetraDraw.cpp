@@ -1,5 +1,6 @@
 // Putting a frame on the canvas: the edges of the current mode as lines, then a short coloured
-// label at every vertex in range, in brackets when the vertex lies behind the picture plane.
+// label at every vertex in range, in brackets when the vertex lies behind the picture plane, with a
+// halo where its colour is too close to the window's.
 #include "DrawTetra.h"
 
 #include "Checked.h"
@@ -46,6 +47,13 @@ std::string_view Entry(std::string_view list, int32_t pos, int32_t count) {
   return list.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(count));
 }
 
+// A label hard to see on the background gets a halo: black or white, whichever stands out more
+// from the label's own colour.
+TColor LabelHalo(TColor color, TColor background) {
+  if (ContrastRatio(color, background) >= kLabelContrast) return clNone;
+  return ContrastRatio(color, clBlack) >= ContrastRatio(color, clWhite) ? clBlack : clWhite;
+}
+
 }  // namespace
 
 void TTetra::DrawEdge(const TFrameData& frame, int32_t k) {
@@ -82,6 +90,7 @@ void TTetra::DrawLabels(const TFrameData& frame) {
     if (behind) text[length++] = ')';
 
     FCanvas->Font.Color = color;
+    FCanvas->Font.Halo = LabelHalo(color, FForm->Color());
     const TScreenPoint p = ToScreen(frame.Rotated[i], frame.Offset);
     FCanvas->TextOut(p.X, p.Y, std::string_view(text, length));
   }

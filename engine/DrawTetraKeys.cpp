@@ -1,5 +1,5 @@
 // The keyboard command set: each typed character changes the figure's state at once, and the
-// next frame shows it. Upper and lower case are different characters.
+// next frame shows it (paused, a redraw of the frame shown). Upper and lower case are different characters.
 #include "DrawTetra.h"
 
 #include "Checked.h"
@@ -46,8 +46,10 @@ void TTetra::KeyCommand(char c) {
     case 'Z': case 'z': toggle(FSpinZ); break;
     case 'C': case 'c': NextColorSet(); break;
     case 'M': case 'm': NextMode(); break;
-    default: break;
+    default: return;
   }
+  // Paused, the picture shows the change at once; running, the next frame does.
+  if (c != ' ' && Paused()) Redraw();
 }
 
 void TTetra::IncWeight(long double& w) {

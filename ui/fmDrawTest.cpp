@@ -22,7 +22,13 @@ const std::string TfmWhirlix::kHelpText =
     "W+ w-\r\n"
     "X +/-\r\n"
     "Y +/-\r\n"
-    "Z +/-\r\n";
+    "Z +/-\r\n"
+    "drag-turn\r\n"
+    "arrows-turn 5 degrees\r\n"
+    "wheel PgUp PgDn-zoom\r\n"
+    "Home-view back\r\n"
+    "tap-pause  hold-help\r\n"
+    "finger-turn  pinch-zoom\r\n";
 
 namespace {
 
@@ -72,7 +78,15 @@ TfmWhirlix::TfmWhirlix() {
   TetraBox->SetAlign(alClient);
   TetraBox->OnClick = [this](TObject* s) { TetraBoxClick(s); };
   TetraBox->OnMouseDown = [this](TObject* s, TMouseButton b, int32_t x, int32_t y) { TetraBoxMouseDown(s, b, x, y); };
+  TetraBox->SetOnDrag([this](TObject*, double dx, double dy) { TetraBoxDrag(dx, dy); });
+  TetraBox->OnWheel = [this](TObject*, double notches) {
+    if (Tetra) Tetra->ZoomSteps(notches);
+  };
+  TetraBox->OnPinch = [this](TObject*, double factor) {
+    if (Tetra) Tetra->ZoomBy(factor);
+  };
   OnKeyPress = [this](TObject*, char& key) { FormKeyPress(key); };
+  OnKeyDown = [this](TObject*, TKey key) { FormKeyDown(key); };
   OnResize = [this](TObject*) { FormResize(); };
   FormResize();
 }
@@ -96,6 +110,8 @@ void TfmWhirlix::FormResize() {
   std::vector<TRect> labels;
   for (TLabel* label : {Label1, Label2, Label3, Label4, Label5}) labels.push_back(label->BoundsRect());
   TetraBox->SetPassThrough(labels);
+  // Running, the next frame has the new size; paused, the picture follows at once.
+  if (Tetra && Tetra->Paused()) Tetra->Redraw();
 }
 
 void TfmWhirlix::FormKeyPress(char& key) {
@@ -103,7 +119,27 @@ void TfmWhirlix::FormKeyPress(char& key) {
   else Tetra->KeyCommand(key);
 }
 
+// The keys that type nothing turn and zoom the view; they never reach the engine's commands.
+void TfmWhirlix::FormKeyDown(TKey key) {
+  switch (key) {
+    case TKey::Left: Tetra->TurnView(-kViewKeyStep, 0); break;
+    case TKey::Right: Tetra->TurnView(kViewKeyStep, 0); break;
+    case TKey::Up: Tetra->TurnView(0, -kViewKeyStep); break;
+    case TKey::Down: Tetra->TurnView(0, kViewKeyStep); break;
+    case TKey::PageUp: Tetra->ZoomSteps(1); break;
+    case TKey::PageDown: Tetra->ZoomSteps(-1); break;
+    case TKey::Home: Tetra->ResetView(); break;
+  }
+}
+
 void TfmWhirlix::TetraBoxClick(TObject*) { Tetra->KeyCommand(' '); }
+
+// The motion comes in the window's logical pixels; the figure is drawn in the screen's.
+void TfmWhirlix::TetraBoxDrag(double dx, double dy) {
+  if (!Tetra) return;
+  const double scale = TetraBox->Width() > 0 ? static_cast<double>(TetraBox->ClientWidth()) / TetraBox->Width() : 1.0;
+  Tetra->DragView(dx * scale, dy * scale);
+}
 
 void TfmWhirlix::TetraBoxMouseDown(TObject*, TMouseButton button, int32_t, int32_t) {
   if (button == mbRight) ShowMessage(kHelpText);

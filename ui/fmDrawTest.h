@@ -1,6 +1,6 @@
 // The main window: the drawing surface with the spinning cube over five link labels at its foot.
-// It creates the engine, routes typed characters and clicks to it, shows the help message, and
-// runs the "*" snapshot; the engine's timer does the rest.
+// It creates the engine, routes typed characters, clicks, drags, the wheel and the view keys to it,
+// shows the help message, and runs the "*" snapshot; the engine's timer does the rest.
 #pragma once
 
 #include "DrawTetra.h"
@@ -19,7 +19,9 @@ public:
   void FormCreate() override;
   void FormResize();
   void FormKeyPress(char& key);
+  void FormKeyDown(TKey key);
   void TetraBoxClick(TObject* sender);
+  void TetraBoxDrag(double dx, double dy);
   void TetraBoxMouseDown(TObject* sender, TMouseButton button, int32_t x, int32_t y);
   void Label3Click(TObject* sender);
   void Label4MouseEnter(TObject* sender);

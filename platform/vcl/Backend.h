@@ -26,6 +26,8 @@ struct TSize {
   friend bool operator==(const TSize&, const TSize&) = default;
 };
 
+enum class TTouchPhase { Pressed, Moved, Released, Cancelled };
+
 // What a backend reports of one element (a control's). Places are the element's own logical pixels.
 class TElementEvents {
 public:
@@ -38,6 +40,19 @@ public:
   virtual void Clicked() = 0;
   virtual void MouseEnter() = 0;
   virtual void MouseLeave() = 0;
+  // The mouse moved to (x, y): over the element, or anywhere while a button pressed on it is held
+  // (the element keeps the mouse from the press to the release, inside the window or out of it).
+  virtual void MouseMove(int32_t x, int32_t y) = 0;
+  // The wheel turned over the element, in notches away from the user (a mouse's notch is 1, a
+  // trackpad's smooth scrolling gives parts of one; toward the user below 0).
+  virtual void Wheel(double notches) = 0;
+  // A pinch the platform recognised itself (a trackpad's, or the system's touch gesture): the
+  // fingers' distance grew by this factor since the last report.
+  virtual void Pinch(double factor) = 0;
+  // A finger on a touch screen, known by its id from the touch to the lift; Cancelled when the
+  // platform took the touch for itself. Touches come instead of the mouse events a platform would
+  // otherwise make of them.
+  virtual void Touch(TTouchPhase phase, int32_t id, int32_t x, int32_t y) = 0;
 };
 
 // What a backend reports of a window.
@@ -46,6 +61,9 @@ public:
   virtual ~TWindowEvents() = default;
   // A typed character (Tab too; keys that type nothing do not come).
   virtual void KeyTyped(char key) = 0;
+  // One of the keys that type nothing, pressed (again for each repeat while held); not sent when
+  // a modifier other than Shift is held, so the system's own shortcuts keep working.
+  virtual void KeyDown(TKey key) = 0;
   // The client area has a new size.
   virtual void Resized() = 0;
   // The window's scale changed (another DPI): every text is to be measured again.
@@ -85,6 +103,9 @@ public:
   virtual void CopyPicture(TBitmap& bitmap) = 0;
   // Areas of the element where the mouse belongs to what lies beneath (labels, say).
   virtual void SetPassThrough(const std::vector<TRect>& areas) = 0;
+  // The pointer's shape over the element (outside the pass-through areas), and everywhere while
+  // a button pressed on it is held.
+  virtual void SetCursor(TCursor cursor) = 0;
 };
 
 // A top-level window; its elements lie in it, the first made lowest.

@@ -25,6 +25,8 @@ struct TBrush {
 
 struct TFont {
   TColor Color = clWindowText;
+  // Text gets a ring one pixel wide around every stroke in this colour; clNone for none.
+  TColor Halo = clNone;
 };
 
 class TCanvas {

@@ -14,6 +14,8 @@ inline constexpr TColor clYellow = 0x00FFFF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clWhite = 0xFFFFFF;
+// No colour at all (where a colour may be left out).
+inline constexpr TColor clNone = 0x1FFFFFFF;
 
 inline constexpr TColor kSystemColorFlag = static_cast<TColor>(0xFF000000u);
 inline constexpr TColor clWindowText = kSystemColorFlag | 8;
@@ -25,6 +27,10 @@ inline constexpr TColor clHotLight = kSystemColorFlag | 26;
 TColor ColorToRGB(TColor color);
 // The plain light scheme, where no desktop has one to give.
 TColor PlainSchemeColor(int index);
+// How far apart two colours are for the eye: the ratio of their relative luminances, each plus
+// 0.05, the lighter over the darker (1 for the same colour, 21 for black on white). System
+// colours are resolved first.
+double ContrastRatio(TColor a, TColor b);
 
 // The drawing system's own names for these where its header is in (Windows: macros of the same
 // meaning), and these functions everywhere else.

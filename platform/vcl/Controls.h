@@ -27,6 +27,21 @@ using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int
 // A typed character, which the handler may change.
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 
+// The keys that type no character and that the program handles.
+enum class TKey { Left, Right, Up, Down, PageUp, PageDown, Home };
+using TKeyDownEvent = std::function<void(TObject* sender, TKey key)>;
+
+// The pointer held on a control moved by (dx, dy) logical pixels since the last report.
+using TDragEvent = std::function<void(TObject* sender, double dx, double dy)>;
+// The wheel turned by notches away from the user (parts of one from a trackpad).
+using TWheelEvent = std::function<void(TObject* sender, double notches)>;
+// A pinch: the factor by which the picture is to grow (below 1: shrink).
+using TZoomEvent = std::function<void(TObject* sender, double factor)>;
+
+// The pointer's shape over an element.
+enum class TCursor { crDefault, crOpenHand, crClosedHand };
+using enum TCursor;
+
 // A face for text on the screen: Height below zero is the character height in pixels (the
 // class library's convention), above zero the cell height.
 struct TFontFace {

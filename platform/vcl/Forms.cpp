@@ -53,12 +53,32 @@ void TFormControl::SetAlignment(TAlign align) {
 }
 
 void TFormControl::MouseDown(TMouseButton button, int32_t x, int32_t y, bool doubleClick) {
-  if (button == mbLeft) FClicks.LeftDown(doubleClick);
+  if (button == mbLeft) FClicks.LeftDown(doubleClick, x, y);
   Guarded([&] { ButtonDown(button, x, y); });
 }
 
 void TFormControl::MouseUp(TMouseButton button, bool overElement) {
-  if (button == mbLeft && FClicks.LeftUp(overElement)) Guarded([this] { Click(); });
+  if (button != mbLeft) return;
+  const bool dragged = FClicks.Dragging();
+  if (FClicks.LeftUp(overElement)) Guarded([this] { Click(); });
+  if (dragged) Guarded([this] { DragEnded(); });
+}
+
+void TFormControl::MouseMove(int32_t x, int32_t y) {
+  const TMotion motion = FClicks.Moved(x, y);
+  if (motion.Dx != 0 || motion.Dy != 0) Guarded([&] { Dragged(motion); });
+}
+
+void TFormControl::Wheel(double notches) {
+  Guarded([&] { Wheeled(notches); });
+}
+
+void TFormControl::Pinch(double factor) {
+  Guarded([&] { Pinched(factor); });
+}
+
+void TFormControl::Touch(TTouchPhase phase, int32_t id, int32_t x, int32_t y) {
+  Guarded([&] { Touched(phase, id, x, y); });
 }
 
 void TFormControl::Clicked() {
@@ -93,6 +113,10 @@ void TCustomForm::Show() { FWindow->Show(Color()); }
 
 void TCustomForm::KeyTyped(char key) {
   if (OnKeyPress) Guarded([&] { OnKeyPress(this, key); });
+}
+
+void TCustomForm::KeyDown(TKey key) {
+  if (OnKeyDown) Guarded([&] { OnKeyDown(this, key); });
 }
 
 // A window reports its size while it is being made, before the form holds it.

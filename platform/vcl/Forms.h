@@ -63,6 +63,13 @@ protected:
   virtual void Exited() {}
   // The window's scale changed: a control that shows text measures it again.
   virtual void ScaleChanged() {}
+  // A press held on the control moved beyond the click distance (ClickTracker.h), and each motion
+  // after that until its release; then DragEnded.
+  virtual void Dragged(TMotion) {}
+  virtual void DragEnded() {}
+  virtual void Wheeled(double /*notches*/) {}
+  virtual void Pinched(double /*factor*/) {}
+  virtual void Touched(TTouchPhase, int32_t /*id*/, int32_t /*x*/, int32_t /*y*/) {}
 
 private:
   friend class TCustomForm;
@@ -71,6 +78,10 @@ private:
   void Clicked() final;
   void MouseEnter() final;
   void MouseLeave() final;
+  void MouseMove(int32_t x, int32_t y) final;
+  void Wheel(double notches) final;
+  void Pinch(double factor) final;
+  void Touch(TTouchPhase phase, int32_t id, int32_t x, int32_t y) final;
 
   TCustomForm* FParent;
   TElementBackend* FElement = nullptr;
@@ -81,7 +92,8 @@ private:
 
 // A main window: built whole by its constructor; FormCreate then runs once, when the program's
 // reference to the window is already set. It paints itself in Color() and then its controls, the
-// first created lowest; it takes every typed character (Tab too) to OnKeyPress, and calls
+// first created lowest; it takes every typed character (Tab too) to OnKeyPress, the keys that
+// type nothing to OnKeyDown, and calls
 // OnResize after each change of its size, once the controls that fill it have followed.
 class TCustomForm : public TObject, public TComponent, private TWindowEvents {
 public:
@@ -99,6 +111,7 @@ public:
   void Show();
 
   TKeyPressEvent OnKeyPress;
+  TKeyDownEvent OnKeyDown;
   TNotifyEvent OnResize;
 
   // The backend's window, for the controls and the backend's own tests.
@@ -107,6 +120,7 @@ public:
 private:
   friend class TFormControl;
   void KeyTyped(char key) override;
+  void KeyDown(TKey key) override;
   void Resized() override;
   void ScaleChanged() override;
 

@@ -1,7 +1,15 @@
 #include "Image.h"
 
+#include <utility>
+
 TImage::TImage(TCustomForm* parent) : TFormControl(parent), FPicture(parent->Window().NewPicture(*this)) {
   SetElement(FPicture.get());
+  FGestures.OnTap = [this] { Click(); };
+  FGestures.OnDrag = [this](TMotion motion) {
+    if (FOnDrag) FOnDrag(this, motion.Dx, motion.Dy);
+  };
+  FGestures.OnPinch = [this](double factor) { Pinched(factor); };
+  FGestures.OnLongPress = [this] { ButtonDown(mbRight, 0, 0); };
 }
 
 TImage::~TImage() = default;
@@ -27,3 +35,26 @@ void TImage::ButtonDown(TMouseButton button, int32_t x, int32_t y) {
 void TImage::Click() {
   if (OnClick) OnClick(this);
 }
+
+void TImage::SetOnDrag(TDragEvent handler) {
+  FOnDrag = std::move(handler);
+  FPicture->SetCursor(FOnDrag ? crOpenHand : crDefault);
+}
+
+void TImage::Dragged(TMotion motion) {
+  if (!FOnDrag) return;
+  FPicture->SetCursor(crClosedHand);
+  FOnDrag(this, motion.Dx, motion.Dy);
+}
+
+void TImage::DragEnded() { FPicture->SetCursor(FOnDrag ? crOpenHand : crDefault); }
+
+void TImage::Wheeled(double notches) {
+  if (OnWheel) OnWheel(this, notches);
+}
+
+void TImage::Pinched(double factor) {
+  if (OnPinch) OnPinch(this, factor);
+}
+
+void TImage::Touched(TTouchPhase phase, int32_t id, int32_t x, int32_t y) { FGestures.Touch(phase, id, x, y); }

@@ -8,6 +8,7 @@
 #include "Canvas.h"
 #include "Controls.h"
 #include "Forms.h"
+#include "TouchGestures.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,12 +37,27 @@ public:
   // Areas where the mouse belongs to the controls beneath (for instance labels) instead.
   void SetPassThrough(const std::vector<TRect>& areas) { FPicture->SetPassThrough(areas); }
 
+  // A click, or a tap on a touch screen.
   TNotifyEvent OnClick;
+  // A press; a long press on a touch screen comes as the right button's.
   TMouseEvent OnMouseDown;
+  TWheelEvent OnWheel;
+  TZoomEvent OnPinch;
+  // The picture can be held: a left press that moves, or one finger, drags it; the pointer shows
+  // an open hand over the picture and a closed one while it is held.
+  void SetOnDrag(TDragEvent handler);
 
 private:
   void ButtonDown(TMouseButton button, int32_t x, int32_t y) override;
   void Click() override;
+  void Dragged(TMotion motion) override;
+  void DragEnded() override;
+  void Wheeled(double notches) override;
+  void Pinched(double factor) override;
+  void Touched(TTouchPhase phase, int32_t id, int32_t x, int32_t y) override;
+
+  TDragEvent FOnDrag;
+  TTouchGestures FGestures;
 
   std::unique_ptr<TPictureBackend> FPicture;
   bool FCanvasMade = false;

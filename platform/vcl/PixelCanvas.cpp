@@ -110,15 +110,44 @@ void TPixelCanvas::LineTo(int32_t x, int32_t y) {
 const TPixelCanvas::TCell& TPixelCanvas::Cell(std::string_view text) {
   const TColor font = ColorToRGB(Font.Color);
   const TColor brush = Brush.Style == bsSolid ? ColorToRGB(Brush.Color) : -1;
-  if (const auto found = FCells.find(TCellOrder::TView(text, font, brush)); found != FCells.end()) return found->second;
+  const TColor halo = Font.Halo == clNone ? -1 : ColorToRGB(Font.Halo);
+  if (const auto found = FCells.find(TCellOrder::TView(text, font, brush, halo)); found != FCells.end())
+    return found->second;
 
   if (FCells.size() >= kMaxCells) FCells.clear();
   TTextMask mask = FRenderText ? FRenderText(text, FTextPixels) : TTextMask{};
-  TCell cell{mask.Width, mask.Height, std::vector<uint32_t>(static_cast<size_t>(std::max(mask.Width, 0)) *
-                                                             static_cast<size_t>(std::max(mask.Height, 0)))};
+  const int32_t w = std::max(mask.Width, 0), h = std::max(mask.Height, 0);
+  // A halo one logical pixel wide (rounded to the screen's), all round every stroke.
+  const int32_t margin = halo >= 0 && w > 0 && h > 0 ? std::max<int32_t>(1, static_cast<int32_t>(std::lround(FRatio))) : 0;
+  TCell cell{w + 2 * margin, h + 2 * margin, {}, margin};
+  cell.Pixels.assign(static_cast<size_t>(cell.Width) * static_cast<size_t>(cell.Height), 0);
+  const auto inked = [&](int32_t col, int32_t row) {
+    const size_t at = static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col);
+    return at < mask.Ink.size() && mask.Ink[at] != 0;
+  };
   const uint32_t ink = PixelOf(font), paper = brush >= 0 ? PixelOf(brush) : 0;
-  for (size_t i = 0; i < cell.Pixels.size() && i < mask.Ink.size(); ++i) cell.Pixels[i] = mask.Ink[i] ? ink : paper;
-  return FCells.emplace(TCellKey{std::string(text), font, brush}, std::move(cell)).first->second;
+  for (int32_t row = 0; row < h; ++row)
+    for (int32_t col = 0; col < w; ++col)
+      cell.Pixels[static_cast<size_t>(row + margin) * static_cast<size_t>(cell.Width) + static_cast<size_t>(col + margin)] =
+          inked(col, row) ? ink : paper;
+  if (margin > 0) {
+    const uint32_t ring = PixelOf(halo);
+    for (int32_t row = 0; row < cell.Height; ++row)
+      for (int32_t col = 0; col < cell.Width; ++col) {
+        uint32_t& p = cell.Pixels[static_cast<size_t>(row) * static_cast<size_t>(cell.Width) + static_cast<size_t>(col)];
+        const int32_t textCol = col - margin, textRow = row - margin;
+        if (textCol >= 0 && textRow >= 0 && textCol < w && textRow < h && inked(textCol, textRow)) continue;
+        // Within the margin of a stroke's pixel: the halo.
+        bool near = false;
+        for (int32_t dy = -margin; dy <= margin && !near; ++dy)
+          for (int32_t dx = -margin; dx <= margin && !near; ++dx) {
+            const int32_t c = textCol + dx, r = textRow + dy;
+            near = c >= 0 && r >= 0 && c < w && r < h && inked(c, r);
+          }
+        if (near) p = ring;
+      }
+  }
+  return FCells.emplace(TCellKey{std::string(text), font, brush, halo}, std::move(cell)).first->second;
 }
 
 void TPixelCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
@@ -126,6 +155,8 @@ void TPixelCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   const TCell& cell = Cell(text);
   if (cell.Pixels.empty()) return;
   Track();
+  x -= cell.Margin;
+  y -= cell.Margin;
   // The cell's coloured pixels, clipped to the picture.
   const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
   const int64_t right = std::min<int64_t>(int64_t{x} + cell.Width, BitmapPixelsWidth(*FPicture));

@@ -56,6 +56,7 @@ private:
     int32_t Width = 0;
     int32_t Height = 0;
     std::vector<uint32_t> Pixels;  // 0 for a clear pixel, else the colour with the top byte set
+    int32_t Margin = 0;            // a halo's width: the cell starts this far up and left of the text
   };
   const TCell& Cell(std::string_view text);
   bool Ready() const;
@@ -67,17 +68,18 @@ private:
 
   TBitmapPixels* FPicture;
   TTextRenderer FRenderText;
-  // Cells by text, font colour and brush colour (-1 for a clear brush), found without copying the
-  // text (every standard library compares the key as the same view).
+  // Cells by text, font colour, brush colour (-1 for a clear brush) and halo colour (-1 for none),
+  // found without copying the text (every standard library compares the key as the same view).
   struct TCellKey {
     std::string Text;
     TColor Font;
     TColor Brush;
+    TColor Halo;
   };
   struct TCellOrder {
     using is_transparent = void;
-    using TView = std::tuple<std::string_view, TColor, TColor>;
-    static TView View(const TCellKey& k) { return {k.Text, k.Font, k.Brush}; }
+    using TView = std::tuple<std::string_view, TColor, TColor, TColor>;
+    static TView View(const TCellKey& k) { return {k.Text, k.Font, k.Brush, k.Halo}; }
     static const TView& View(const TView& v) { return v; }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const { return View(a) < View(b); }

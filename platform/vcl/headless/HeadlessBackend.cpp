@@ -101,6 +101,32 @@ void THeadlessWindow::ClickAt(int32_t x, int32_t y) {
   element->Events().MouseUp(mbLeft, true);
 }
 
+void THeadlessWindow::PressAt(int32_t x, int32_t y) {
+  FPressed = ElementAt(x, y);
+  if (FPressed) FPressed->Events().MouseDown(mbLeft, x - FPressed->Bounds.Left, y - FPressed->Bounds.Top, false);
+}
+
+void THeadlessWindow::MoveTo(int32_t x, int32_t y) {
+  THeadlessElement* element = FPressed ? FPressed : ElementAt(x, y);
+  if (element) element->Events().MouseMove(x - element->Bounds.Left, y - element->Bounds.Top);
+}
+
+void THeadlessWindow::ReleaseAt(int32_t x, int32_t y) {
+  THeadlessElement* pressed = std::exchange(FPressed, nullptr);
+  if (pressed) pressed->Events().MouseUp(mbLeft, ElementAt(x, y) == pressed);
+}
+
+void THeadlessWindow::WheelAt(int32_t x, int32_t y, double notches) {
+  if (THeadlessElement* element = ElementAt(x, y)) element->Events().Wheel(notches);
+}
+
+void THeadlessWindow::TouchAt(TTouchPhase phase, int32_t id, int32_t x, int32_t y) {
+  THeadlessElement* element = phase == TTouchPhase::Pressed ? ElementAt(x, y) : FTouched[id];
+  if (phase == TTouchPhase::Pressed) FTouched[id] = element;
+  else if (phase != TTouchPhase::Moved) FTouched.erase(id);
+  if (element) element->Events().Touch(phase, id, x - element->Bounds.Left, y - element->Bounds.Top);
+}
+
 // ---- the backend ----
 
 class THeadlessClock : public TTimerClock {

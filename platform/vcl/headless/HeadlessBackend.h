@@ -9,6 +9,7 @@
 #include "PixelPicture.h"
 #include "Timer.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,7 @@ public:
   void FitPicture() override;
   void CopyPicture(TBitmap& bitmap) override { FPicture.CopyTo(bitmap); }
   void SetPassThrough(const std::vector<TRect>& areas) override { PassThrough = areas; }
+  void SetCursor(TCursor cursor) override { Cursor = cursor; }
 
   const TBitmapPixels& Pixels() const { return FPicture.Pixels(); }
   // Whether the mouse at (x, y) of the window belongs to this element, not to what lies beneath.
@@ -61,6 +63,7 @@ public:
   // Pictures made so far (each Fit that made one).
   int PicturesMade = 0;
   std::vector<TRect> PassThrough;
+  TCursor Cursor = crDefault;
 
 private:
   THeadlessWindow& FWindow;
@@ -88,6 +91,15 @@ public:
   THeadlessElement* ElementAt(int32_t x, int32_t y);
   // A click of the left button at (x, y) of the window, on whatever element is there.
   void ClickAt(int32_t x, int32_t y);
+  // The left button pressed at (x, y) of the window, the mouse moved with it held (the element
+  // pressed keeps it, as every toolkit does), and released: over the pressed element or not.
+  void PressAt(int32_t x, int32_t y);
+  void MoveTo(int32_t x, int32_t y);
+  void ReleaseAt(int32_t x, int32_t y);
+  // Wheel notches and touches on whatever element is at (x, y).
+  void WheelAt(int32_t x, int32_t y, double notches);
+  void TouchAt(TTouchPhase phase, int32_t id, int32_t x, int32_t y);
+  void Press(TKey key) { FEvents.KeyDown(key); }
 
   std::string Caption;
   TFontFace Face;
@@ -104,6 +116,9 @@ private:
   TWindowEvents& FEvents;
   TSize FSize;
   double FScale = 1;
+  // The element the left button was pressed on, while it is held; the element each finger touched.
+  THeadlessElement* FPressed = nullptr;
+  std::map<int32_t, THeadlessElement*> FTouched;
 };
 
 class THeadlessBackend : public TBackend {

@@ -151,6 +151,19 @@ bool TQtPicture::ShowAtOnce(const QRect& changed) {
 void TQtPicture::UpdateMask() {
   if (FPassThrough.isEmpty()) clearMask();
   else setMask(QRegion(rect()).subtracted(FPassThrough));
+  UpdateOpaque();
+}
+
+// Told as soon as what lies beneath may show (not first in a paint, which a grab of the window
+// would already have begun without the background beneath).
+bool TQtPicture::UpdateOpaque() {
+  if (FPicture.Pixels().isNull()) return false;
+  const bool seesThrough = SeesThrough();
+  if (seesThrough == testAttribute(Qt::WA_OpaquePaintEvent)) {
+    setAttribute(Qt::WA_OpaquePaintEvent, !seesThrough);
+    if (seesThrough) update();
+  }
+  return seesThrough;
 }
 
 void TQtPicture::resizeEvent(QResizeEvent*) { UpdateMask(); }
@@ -178,11 +191,7 @@ void TQtPicture::paintEvent(QPaintEvent* event) {
   // While the picture hides all that lies beneath, the window is spared painting its background
   // under it. When the picture stops hiding it, this paint has nothing painted beneath it, so the
   // whole control is painted again.
-  const bool seesThrough = SeesThrough();
-  if (seesThrough == testAttribute(Qt::WA_OpaquePaintEvent)) {
-    setAttribute(Qt::WA_OpaquePaintEvent, !seesThrough);
-    if (seesThrough) update();
-  }
+  const bool seesThrough = UpdateOpaque();
   if (seesThrough) {
     if (FKeyedStale) {
       FKeyedStale = false;
@@ -199,6 +208,14 @@ void TQtPicture::paintEvent(QPaintEvent* event) {
   const qreal ratio = devicePixelRatioF();
   QPainter painter(this);
   for (const QRect& area : event->region()) DrawPicture(painter, *source, area, ratio);
+}
+
+void TQtPicture::SetCursor(TCursor cursor) {
+  switch (cursor) {
+    case crDefault: unsetCursor(); break;
+    case crOpenHand: setCursor(Qt::OpenHandCursor); break;
+    case crClosedHand: setCursor(Qt::ClosedHandCursor); break;
+  }
 }
 
 void TQtPicture::SetPassThrough(const std::vector<TRect>& areas) {

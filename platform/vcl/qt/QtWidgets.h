@@ -57,6 +57,10 @@ protected:
   void mousePressEvent(QMouseEvent* event) override { Pressed(event, false); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { Pressed(event, true); }
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Without mouse tracking the toolkit sends moves only while a button pressed here is held, and
+  // sends them here wherever the mouse goes.
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
   TElementEvents& FEvents;
 
@@ -95,6 +99,7 @@ public:
   void FitPicture() override;
   void CopyPicture(TBitmap& bitmap) override { FPicture.CopyTo(bitmap); }
   void SetPassThrough(const std::vector<TRect>& areas) override;
+  void SetCursor(TCursor cursor) override;
 
   // The canvas has drawn: the parts it changed are to be painted.
   void PictureChanged();
@@ -106,6 +111,9 @@ protected:
 
 private:
   void UpdateMask();
+  // Marks the element opaque to the toolkit while the picture hides all beneath it; whether it
+  // does not.
+  bool UpdateOpaque();
   // Whether the picture's transparent pixels would show anything but the window's background.
   bool SeesThrough() const;
   // Puts the changed pixels (the picture's) on the screen now, if the window allows it.

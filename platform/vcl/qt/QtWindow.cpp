@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -53,7 +55,20 @@ std::unique_ptr<TLabelBackend> TQtWindow::NewLabel(TElementEvents& events) {
 }
 
 void TQtWindow::keyPressEvent(QKeyEvent* event) {
-  // Every typed character comes here first; keys that type nothing (arrows, function keys) don't.
+  // The keys that type nothing and that the program handles, without Ctrl, Alt or the system key.
+  if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
+    static constexpr std::pair<int, TKey> kKeys[] = {
+        {Qt::Key_Left, TKey::Left},       {Qt::Key_Right, TKey::Right},       {Qt::Key_Up, TKey::Up},
+        {Qt::Key_Down, TKey::Down},       {Qt::Key_PageUp, TKey::PageUp},     {Qt::Key_PageDown, TKey::PageDown},
+        {Qt::Key_Home, TKey::Home},
+    };
+    for (const auto& [qtKey, key] : kKeys)
+      if (event->key() == qtKey) {
+        FEvents.KeyDown(key);
+        return;
+      }
+  }
+  // Every typed character comes here; keys that type nothing (arrows, function keys) type no text.
   for (const QChar c : event->text())
     if (c.unicode() <= 0xFF) FEvents.KeyTyped(static_cast<char>(c.unicode()));  // else no 8-bit character, no command
 }
@@ -79,6 +94,19 @@ void TQtElement::Pressed(QMouseEvent* event, bool doubleClick) {
 void TQtElement::mouseReleaseEvent(QMouseEvent* event) {
   if (const std::optional<TMouseButton> button = ButtonOf(event->button()))
     FEvents.MouseUp(*button, rect().contains(event->position().toPoint()));
+}
+
+void TQtElement::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  FEvents.MouseMove(p.x(), p.y());
+}
+
+// A notch is 120 eighths of a degree; a trackpad sends smaller steps (or pixels alone, which are
+// left to the notches it also reports).
+void TQtElement::wheelEvent(QWheelEvent* event) {
+  const int eighths = event->angleDelta().y();
+  if (eighths != 0) FEvents.Wheel(eighths / 120.0);
+  event->accept();
 }
 
 // ---- a label ----
