@@ -165,7 +165,9 @@ void TTetra::TurnView(long double degreesY, long double degreesX) { SetView(FVie
 // The figure's corners lie on a sphere of radius sqrt(3) half-edges: turned by the angle whose arc
 // there is the motion, the point of it nearest the viewer moves with the pointer.
 void TTetra::DragView(double dx, double dy) {
-  const long double radius = std::max<long double>(1.0L, static_cast<long double>(ZoomedSize(FSize)) * std::sqrt(3.0L));
+  // The size the next frame will have: a drag may come before the first frame, or after a resize.
+  const int32_t size = ZoomedSize(CheckedDiv32(FImage->ClientHeight(), FDivisor));
+  const long double radius = std::max<long double>(1.0L, static_cast<long double>(size) * std::sqrt(3.0L));
   const long double degreesPerPixel = 1.0L / (kPiOn180 * radius);
   TurnView(static_cast<long double>(dx) * degreesPerPixel, static_cast<long double>(dy) * degreesPerPixel);
 }

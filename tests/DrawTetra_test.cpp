@@ -807,4 +807,263 @@ TEST_F(DrawTetraTest, AFrameAllocatesNothing) {
   }
 }
 
+
+// ---- the view, the zoom and redraws ----
+
+// A frame's lines and labels as text, to compare two frames whole.
+std::string FrameText(const std::vector<TCanvasCall>& calls) {
+  std::string text;
+  for (const TCanvasCall& c : calls) {
+    switch (c.Kind) {
+      case TCanvasCall::MoveTo: text += "M" + std::to_string(c.X) + "," + std::to_string(c.Y) + " "; break;
+      case TCanvasCall::LineTo: text += "L" + std::to_string(c.X) + "," + std::to_string(c.Y) + " "; break;
+      case TCanvasCall::TextOut:
+        text += "T" + c.TextString() + "@" + std::to_string(c.X) + "," + std::to_string(c.Y) + "/" +
+                std::to_string(c.FontColor) + "/" + std::to_string(c.FontHalo) + " ";
+        break;
+      case TCanvasCall::FillRect: text += "F "; break;
+    }
+  }
+  return text;
+}
+
+class DrawTetraViewTest : public DrawTetraTest {
+protected:
+  // The calls of what the action draws.
+  template <class F>
+  std::string Drawn(F action) {
+    Canvas.Calls.clear();
+    action();
+    return FrameText(Canvas.Calls);
+  }
+  // Both tetrahedra, a few frames into the spin, paused.
+  void PausedInMotion() {
+    Tetra->NextMode();
+    NextR = 1;
+    for (int i = 0; i < 3; ++i) Tetra->DrawFrame();
+    Tetra->Timer()->SetEnabled(false);
+  }
+};
+
+TEST_F(DrawTetraViewTest, ARedrawDrawsTheFrameShownWithoutMovingTheSpinOn) {
+  PausedInMotion();
+  const std::string last = Drawn([&] { Tetra->DrawFrame(); });
+  const long double angle = P().Angle();
+  const int randoms = RandomCalls;
+  const int64_t frames = Tetra->FramesDrawn();
+  EXPECT_EQ(Drawn([&] { Tetra->Redraw(); }), last);
+  EXPECT_EQ(P().Angle(), angle);
+  EXPECT_EQ(RandomCalls, randoms);
+  EXPECT_EQ(Tetra->FramesDrawn(), frames + 1);
+  // The next frame goes on from where the spin was, as if no redraw had come between.
+  Tetra->DrawFrame();
+  EXPECT_EQ(P().Angle(), angle + 3.6L - 1.0L);
+}
+
+TEST_F(DrawTetraViewTest, PausedEveryCommandThatChangesTheFigureShowsAtOnce) {
+  const struct {
+    char Key;
+    bool Draws;
+  } cases[] = {
+      {'R', true}, {'r', true}, {'G', true}, {'g', true}, {'B', true}, {'b', true}, {'W', true},
+      {'w', true}, {'X', true}, {'y', true}, {'Z', true}, {'c', true}, {'M', true}, {'0', true},
+      {'q', false}, {'*', false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("key ") + c.Key);
+    SetUp();
+    PausedInMotion();
+    const long double angle = P().Angle();
+    const int randoms = RandomCalls;
+    const int64_t frames = Tetra->FramesDrawn();
+    Tetra->KeyCommand(c.Key);
+    EXPECT_EQ(Tetra->FramesDrawn(), frames + (c.Draws ? 1 : 0));
+    EXPECT_EQ(P().Angle(), angle);
+    EXPECT_EQ(RandomCalls, randoms);
+    // Running, the next frame shows it: nothing is drawn now.
+    Tetra->Timer()->SetEnabled(true);
+    Tetra->KeyCommand(c.Key);
+    EXPECT_EQ(Tetra->FramesDrawn(), frames + (c.Draws ? 1 : 0));
+  }
+}
+
+TEST_F(DrawTetraViewTest, PauseAndResumeDrawNothing) {
+  PausedInMotion();
+  const int64_t frames = Tetra->FramesDrawn();
+  Tetra->KeyCommand(' ');
+  Tetra->KeyCommand(' ');
+  EXPECT_EQ(Tetra->FramesDrawn(), frames);
+  EXPECT_TRUE(Tetra->Paused());
+}
+
+// A canvas that asks for a redraw from inside the frame it is drawing, once.
+class TRedrawingCanvas : public TRecordingCanvas {
+public:
+  void LineTo(int32_t x, int32_t y) override {
+    TRecordingCanvas::LineTo(x, y);
+    if (Tetra && !Asked) {
+      Asked = true;
+      Tetra->TurnView(5, 0);
+    }
+  }
+  TTetra* Tetra = nullptr;
+  bool Asked = false;
+};
+
+TEST_F(DrawTetraViewTest, ARedrawAskedForDuringAFrameFollowsItsEnd) {
+  TRedrawingCanvas canvas;
+  TTetra tetra(&Form, &Box, &canvas, 4, 0, 0);
+  tetra.SetRandomSource([](int32_t) { return 0; });
+  canvas.Tetra = &tetra;
+  tetra.DrawFrame();
+  EXPECT_EQ(tetra.FramesDrawn(), 2);
+  // The first frame whole (one clear, six edges, four labels), then the second.
+  const std::vector<TCanvasCall> fills = canvas.Of(TCanvasCall::FillRect);
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_EQ(canvas.Calls[1 + 12 + 4].Kind, TCanvasCall::FillRect);
+  EXPECT_EQ(tetra.ViewY(), 5.0L);
+}
+
+TEST_F(DrawTetraViewTest, ARedrawAskedForDuringAChangeFollowsItsEnd) {
+  PausedInMotion();
+  const int64_t frames = Tetra->FramesDrawn();
+  Tetra->BeginChange();
+  Tetra->SetView(30, 0);
+  EXPECT_EQ(Tetra->FramesDrawn(), frames);
+  Tetra->EndChange();
+  EXPECT_EQ(Tetra->FramesDrawn(), frames + 1);
+}
+
+TEST_F(DrawTetraViewTest, TheViewIsTheTiltTheEngineWasMadeWith) {
+  const struct {
+    long double Y, X;
+  } cases[] = {{15, 0}, {0, -10}, {37.5L, 61}, {-170, 95}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(double(c.Y)) + "," + std::to_string(double(c.X)));
+    Make(4, c.Y, c.X);
+    P().Angle() = 40;
+    const std::string made = Drawn([&] { Tetra->Redraw(); });
+    Make(4, 0, 0);
+    P().Angle() = 40;
+    Tetra->SetView(c.Y, c.X);
+    EXPECT_EQ(Drawn([&] { Tetra->Redraw(); }), made);
+    EXPECT_EQ(P().TiltY(), c.Y * (kPi / 180.0L));
+  }
+}
+
+TEST_F(DrawTetraViewTest, TurnsKeepTheViewWithinAWholeTurnAndComeBackExactly) {
+  PausedInMotion();
+  const std::string before = Drawn([&] { Tetra->Redraw(); });
+  for (int i = 0; i < 3; ++i) Tetra->TurnView(kViewKeyStep, 0);
+  EXPECT_EQ(Tetra->ViewY(), 15.0L);
+  EXPECT_NE(Drawn([&] { Tetra->Redraw(); }), before);
+  for (int i = 0; i < 3; ++i) Tetra->TurnView(-kViewKeyStep, 0);
+  EXPECT_EQ(Drawn([&] { Tetra->Redraw(); }), before);
+
+  const struct {
+    long double Set, Kept;
+  } wraps[] = {{180, -180}, {-180, -180}, {190, -170}, {-190, 170}, {725, 5}, {-1e6L, 80}, {179.5L, 179.5L}};
+  for (const auto& w : wraps) {
+    Tetra->SetView(w.Set, w.Set);
+    EXPECT_EQ(Tetra->ViewY(), w.Kept) << double(w.Set);
+    EXPECT_EQ(Tetra->ViewX(), w.Kept) << double(w.Set);
+  }
+  // Not a number is no view.
+  Tetra->SetView(std::numeric_limits<long double>::quiet_NaN(), 0);
+  EXPECT_EQ(Tetra->ViewY(), 179.5L);
+}
+
+// The point nearest the viewer moves the way the pointer does, by as much.
+TEST_F(DrawTetraViewTest, ADragMovesTheFrontOfTheFigureWithThePointer) {
+  Tetra->NextMode();
+  Tetra->Timer()->SetEnabled(false);
+  Tetra->Redraw();  // angle 0: the cube square to the screen, its size 100
+  const long double radius = 100.0L * std::sqrt(3.0L);
+  const struct {
+    double Dx, Dy;
+  } drags[] = {{30, 0}, {-12, 0}, {0, 20}, {0, -8}};
+  for (const auto& d : drags) {
+    Tetra->ResetView();
+    Tetra->DragView(d.Dx, d.Dy);
+    EXPECT_NEAR(double(P().TiltY()), d.Dx / double(radius), 1e-12);
+    EXPECT_NEAR(double(P().TiltX()), d.Dy / double(radius), 1e-12);
+    // A point in front of the centre, on the figure's sphere, as the view turns it.
+    const TPoint3D front = Tilt(Point3D(0, 0, radius), P().TiltY(), P().TiltX());
+    EXPECT_NEAR(double(front.X), d.Dx, 0.01 * std::abs(d.Dx) + 1e-9);
+    EXPECT_NEAR(double(-front.Y), d.Dy, 0.01 * std::abs(d.Dy) + 1e-9);  // the screen's y grows downward
+  }
+}
+
+TEST_F(DrawTetraViewTest, TheZoomScalesTheFigureAboutItsCentre) {
+  Tetra->Timer()->SetEnabled(false);
+  const auto labels = [&](long double zoom) {
+    Tetra->SetZoom(zoom);
+    Canvas.Calls.clear();
+    P().Angle() = 0;
+    Tetra->Redraw();
+    return Canvas.Of(TCanvasCall::TextOut);
+  };
+  const std::vector<TCanvasCall> one = labels(1);
+  ASSERT_EQ(one.size(), 4u);
+  const struct {
+    long double Zoom, Kept;
+  } cases[] = {{2, 2}, {0.5L, 0.5L}, {4, 4}, {10, 4}, {0.25L, 0.25L}, {0.01L, 0.25L}, {-3, 0.25L}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(double(c.Zoom));
+    const std::vector<TCanvasCall> zoomed = labels(c.Zoom);
+    EXPECT_EQ(Tetra->Zoom(), c.Kept);
+    ASSERT_EQ(zoomed.size(), 4u);
+    // Every label as far from the centre (201, 201 less the frame's offset of 2 half-edges) times the zoom.
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(zoomed[i].X - 200, (one[i].X - 200) * double(c.Kept), 1.0);
+      EXPECT_NEAR(zoomed[i].Y - 200, (one[i].Y - 200) * double(c.Kept), 1.0);
+    }
+  }
+  Tetra->SetZoom(1);
+  Tetra->ZoomSteps(4);
+  EXPECT_NEAR(double(Tetra->Zoom()), 2.0, 1e-15);
+  Tetra->ZoomSteps(-8);
+  EXPECT_NEAR(double(Tetra->Zoom()), 0.5, 1e-15);
+  Tetra->ZoomBy(0);  // no factor at all changes nothing
+  EXPECT_NEAR(double(Tetra->Zoom()), 0.5, 1e-15);
+  Tetra->ResetView();
+  EXPECT_EQ(Tetra->Zoom(), 1.0L);
+  EXPECT_EQ(FrameText(labels(1)), FrameText(one));
+}
+
+// A label whose colour is too close to the window's gets a halo of black or white, whichever stands
+// out more from it; the others none.
+TEST_F(DrawTetraViewTest, LabelsTooCloseToTheWindowsColourGetAHalo) {
+  const struct {
+    TColor Window;
+    int ColorSet;
+    std::vector<std::pair<TColor, TColor>> LabelHalo;  // a label's colour and its halo
+  } cases[] = {
+      {RGB(0xF0, 0xF0, 0xF0), 0,
+       {{clBlue, clNone}, {clRed, clNone}, {clGreen, clNone}, {clWhite, clBlack}, {clYellow, clBlack},
+        {clAqua, clBlack}, {clFuchsia, clBlack}, {clBlack, clNone}}},
+      {RGB(0x20, 0x20, 0x20), 0,
+       {{clBlue, clWhite}, {clRed, clNone}, {clGreen, clNone}, {clWhite, clNone}, {clYellow, clNone},
+        {clAqua, clNone}, {clFuchsia, clNone}, {clBlack, clWhite}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Window));
+    Form.FColor = c.Window;
+    Tetra->NextMode();
+    Canvas.Calls.clear();
+    Tetra->DrawFrame();
+    const std::vector<TCanvasCall> texts = Canvas.Of(TCanvasCall::TextOut);
+    ASSERT_EQ(texts.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(texts[i].FontColor, c.LabelHalo[i].first) << i;
+      EXPECT_EQ(texts[i].FontHalo, c.LabelHalo[i].second) << i;
+      if (texts[i].FontHalo != clNone) EXPECT_GE(ContrastRatio(texts[i].FontColor, texts[i].FontHalo), 3.0);
+      else EXPECT_GE(ContrastRatio(texts[i].FontColor, c.Window), 3.0);
+    }
+    Tetra->NextMode();
+    Tetra->NextMode();
+    Tetra->NextMode();
+  }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The program's own window on the headless backend, with no toolkit and no display: the five
 // labels in their row at the foot, the drawing above them letting their areas through, a click on
-// the drawing pausing, the help on the right button, the picture at the screen's scale, and "*"
-// saving what the drawing shows.
+// the drawing pausing, the help on the right button, the picture at the screen's scale, "*"
+// saving what the drawing shows, and the view held by hand (drag, wheel, keys, touch), a paused
+// figure showing every change at once, and the labels' halo.
 #include "fmDrawTest.h"
 
 #include "HeadlessBackend.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,38 @@ protected:
     fmWhirlix = Form.get();
   }
   void TearDown() override { fmWhirlix = nullptr; }
+
+  // The drawing's pixels as shown now.
+  std::vector<uint32_t> Shown() {
+    const TBitmap& picture = Form->TetraBox->Picture();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) pixels.push_back(picture.ScanLine(y)[x] & 0xFFFFFFu);
+    return pixels;
+  }
+  // The box around the figure's black pixels (its edges), above the labels' row.
+  TRect FigureBox() {
+    const TBitmap& picture = Form->TetraBox->Picture();
+    TRect box{picture.Width(), picture.Height(), -1, -1};
+    const int bottom = Form->Label1->Top() - 2;
+    for (int y = 0; y < bottom; ++y)
+      for (int x = 0; x < picture.Width(); ++x)
+        if ((picture.ScanLine(y)[x] & 0xFFFFFFu) == 0) {
+          box.Left = std::min(box.Left, x), box.Top = std::min(box.Top, y);
+          box.Right = std::max(box.Right, x), box.Bottom = std::max(box.Bottom, y);
+        }
+    return box;
+  }
+  THeadlessWindow& W() { return WindowOf(*Form); }
+  THeadlessPicture& Drawing() { return *dynamic_cast<THeadlessPicture*>(Form->TetraBox->Element()); }
+  bool Running() { return !Form->Engine()->Paused(); }
+  // A few ticks into the spin with both tetrahedra, then paused by a click.
+  void PausedInMotion() {
+    W().Type('m');
+    Backend.Advance(72 * 4);
+    W().ClickAt(200, 200);
+    ASSERT_FALSE(Running());
+  }
 
   // The labels in the order the row shows them, left to right.
   std::vector<TLabel*> Row() const {
@@ -110,6 +144,211 @@ TEST_F(WhirlixHeadless, StarSavesTheDrawingAsShownAtTheScreensScale) {
       }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(black, 300) << "the figure's edges are in the picture";
+  }
+}
+
+
+TEST_F(WhirlixHeadless, ADragTurnsTheViewAndNeverPausesWhileAStillPressStillDoes) {
+  Make();
+  Backend.Advance(72 * 2);
+  EXPECT_EQ(Drawing().Cursor, crOpenHand);
+  const long double angle = Form->Engine()->Angle();
+  const std::vector<uint32_t> before = Shown();
+  W().PressAt(200, 200);
+  W().MoveTo(203, 202);  // within the click distance: nothing moves yet
+  EXPECT_EQ(Form->Engine()->ViewY(), 0.0L);
+  EXPECT_EQ(Shown(), before);
+  W().MoveTo(240, 180);
+  EXPECT_EQ(Drawing().Cursor, crClosedHand);
+  EXPECT_GT(Form->Engine()->ViewY(), 0.0L) << "dragged right: the front turns right";
+  EXPECT_LT(Form->Engine()->ViewX(), 0.0L) << "dragged up: the front turns up";
+  EXPECT_NE(Shown(), before) << "the picture follows at once";
+  EXPECT_EQ(Form->Engine()->Angle(), angle) << "without moving the spin on";
+  W().ReleaseAt(240, 180);
+  EXPECT_TRUE(Running());
+  EXPECT_EQ(Drawing().Cursor, crOpenHand);
+
+  // A press and release without moving is a click, and pauses.
+  W().PressAt(100, 100);
+  W().MoveTo(102, 101);
+  W().ReleaseAt(102, 101);
+  EXPECT_FALSE(Running());
+}
+
+TEST_F(WhirlixHeadless, ADragReleasedOutsideTheWindowEnds) {
+  Make();
+  W().PressAt(200, 200);
+  W().MoveTo(300, 200);
+  W().MoveTo(500, 200);  // beyond the window's edge: the drawing keeps the mouse
+  const long double turned = Form->Engine()->ViewY();
+  EXPECT_GT(turned, 0.0L);
+  W().ReleaseAt(500, 200);
+  EXPECT_TRUE(Running());
+  EXPECT_EQ(Drawing().Cursor, crOpenHand);
+  W().MoveTo(100, 100);  // no button held: no drag
+  EXPECT_EQ(Form->Engine()->ViewY(), turned);
+}
+
+TEST_F(WhirlixHeadless, PausedTheKeysTurnAndComeBackPixelForPixel) {
+  Make();
+  PausedInMotion();
+  const std::vector<uint32_t> start = Shown();
+  const long double angle = Form->Engine()->Angle();
+  for (int i = 0; i < 3; ++i) W().Press(TKey::Right);
+  const std::vector<uint32_t> turned = Shown();
+  EXPECT_NE(turned, start);
+  EXPECT_EQ(Form->Engine()->ViewY(), 15.0L);
+  for (int i = 0; i < 3; ++i) W().Press(TKey::Left);
+  EXPECT_EQ(Shown(), start);
+  W().Press(TKey::Up);
+  EXPECT_EQ(Form->Engine()->ViewX(), -5.0L);
+  W().Press(TKey::Down);
+  EXPECT_EQ(Shown(), start);
+
+  // After a drag and a zoom, Home gives back the picture from before them.
+  W().PressAt(150, 150);
+  W().MoveTo(210, 250);
+  W().ReleaseAt(210, 250);
+  W().Press(TKey::PageUp);
+  EXPECT_NE(Shown(), start);
+  W().Press(TKey::Home);
+  EXPECT_EQ(Shown(), start);
+  EXPECT_EQ(Form->Engine()->Angle(), angle);
+  EXPECT_FALSE(Running()) << "nothing of it resumed the spin";
+}
+
+TEST_F(WhirlixHeadless, PausedTheCommandsShowAtOnce) {
+  Make();
+  PausedInMotion();
+  for (const char key : {'m', 'c', 'R', 'x', '0'}) {
+    SCOPED_TRACE(std::string(1, key));
+    const std::vector<uint32_t> before = Shown();
+    const long double angle = Form->Engine()->Angle();
+    W().Type(key);
+    EXPECT_NE(Shown(), before);
+    EXPECT_EQ(Form->Engine()->Angle(), angle);
+  }
+}
+
+TEST_F(WhirlixHeadless, TheWheelAndPageKeysZoomAboutTheCentre) {
+  Make();
+  PausedInMotion();
+  const TRect start = FigureBox();
+  const auto centre = [](const TRect& r) { return std::pair{(r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0}; };
+  const auto width = [](const TRect& r) { return double(r.Right - r.Left); };
+  const struct {
+    const char* Name;
+    std::function<void()> Zoom;
+    double Factor;
+  } cases[] = {
+      {"a notch away", [&] { W().WheelAt(200, 200, 1); }, double(kZoomStep)},
+      {"two notches toward", [&] { W().WheelAt(200, 200, -2); }, 1 / double(kZoomStep * kZoomStep)},
+      {"a trackpad's part of a notch", [&] { W().WheelAt(200, 200, 0.25); }, std::pow(double(kZoomStep), 0.25)},
+      {"Page Up", [&] { W().Press(TKey::PageUp); }, double(kZoomStep)},
+      {"Page Down", [&] { W().Press(TKey::PageDown); }, 1 / double(kZoomStep)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    W().Press(TKey::Home);
+    c.Zoom();
+    const TRect zoomed = FigureBox();
+    EXPECT_NEAR(width(zoomed) / width(start), c.Factor, 0.03);
+    EXPECT_NEAR(centre(zoomed).first, centre(start).first, 1.5);
+    EXPECT_NEAR(centre(zoomed).second, centre(start).second, 1.5);
+  }
+  // The zoom stops at four times and a quarter.
+  for (int i = 0; i < 40; ++i) W().WheelAt(200, 200, 1);
+  EXPECT_EQ(Form->Engine()->Zoom(), kMaxZoom);
+  for (int i = 0; i < 40; ++i) W().Press(TKey::PageDown);
+  EXPECT_EQ(Form->Engine()->Zoom(), kMinZoom);
+}
+
+TEST_F(WhirlixHeadless, AResizeWhilePausedShowsTheNewSizeAndStarSavesIt) {
+  Make();
+  PausedInMotion();
+  Form->SetClientSize(520, 300);
+  const TBitmap& picture = Form->TetraBox->Picture();
+  EXPECT_EQ(picture.Width(), 520);
+  EXPECT_EQ(picture.Height(), 300);
+  const TRect box = FigureBox();
+  EXPECT_LT(box.Bottom, 300) << "the figure follows the new height";
+  EXPECT_GT(box.Right - box.Left, 100);
+  TScopedFolder folder;
+  W().Type('*');
+  EXPECT_TRUE(Backend.Boxes.empty());
+  const QByteArray bytes = folder.Read("test.gif");
+  const TDecodedGif gif = DecodeGif(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size()));
+  ASSERT_TRUE(gif.Ok) << gif.Error;
+  EXPECT_EQ(gif.Width, 520);
+  EXPECT_EQ(gif.Height, 300);
+  EXPECT_EQ(gif.Frames[0].Rgb, Shown());
+}
+
+TEST_F(WhirlixHeadless, TouchTapsPausesOneFingerTurnsTwoPinchAndAHoldShowsTheHelp) {
+  Make();
+  TTetra& engine = *Form->Engine();
+  // A tap pauses, and another resumes.
+  W().TouchAt(TTouchPhase::Pressed, 1, 200, 200);
+  W().TouchAt(TTouchPhase::Released, 1, 200, 200);
+  EXPECT_FALSE(Running());
+  W().TouchAt(TTouchPhase::Pressed, 1, 200, 200);
+  W().TouchAt(TTouchPhase::Released, 1, 200, 200);
+  EXPECT_TRUE(Running());
+  // One finger turns the view.
+  W().TouchAt(TTouchPhase::Pressed, 2, 200, 200);
+  W().TouchAt(TTouchPhase::Moved, 2, 260, 200);
+  W().TouchAt(TTouchPhase::Released, 2, 260, 200);
+  EXPECT_GT(engine.ViewY(), 0.0L);
+  EXPECT_TRUE(Running());
+  // Two fingers moving apart zoom in, by the growth of their distance.
+  W().TouchAt(TTouchPhase::Pressed, 3, 150, 200);
+  W().TouchAt(TTouchPhase::Pressed, 4, 250, 200);
+  W().TouchAt(TTouchPhase::Moved, 4, 300, 200);
+  W().TouchAt(TTouchPhase::Released, 4, 300, 200);
+  W().TouchAt(TTouchPhase::Released, 3, 150, 200);
+  EXPECT_NEAR(double(engine.Zoom()), 1.5, 1e-9);
+  EXPECT_TRUE(Running());
+  // A long press shows the help and its lift makes no tap.
+  W().TouchAt(TTouchPhase::Pressed, 5, 200, 200);
+  Backend.Advance(600);
+  ASSERT_EQ(Backend.Boxes.size(), 1u);
+  EXPECT_EQ(Backend.Boxes[0].second, TfmWhirlix::kHelpText);
+  W().TouchAt(TTouchPhase::Released, 5, 200, 200);
+  EXPECT_TRUE(Running());
+}
+
+// Every label's ink stands out at least 3:1 from all that surrounds it: its own colour, its halo,
+// or the window's colour where it needs none. An edge of the figure (black) may pass just beside a
+// label's cell; it is no part of the label's surround.
+TEST_F(WhirlixHeadless, EveryLabelsInkHasAtLeastThreeToOneWithItsSurround) {
+  for (const double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    Form = std::make_unique<TfmWhirlix>();
+    Make(scale);
+    W().Type('m');
+    PausedInMotion();
+    // Turned so that no two labels touch.
+    W().Press(TKey::Right), W().Press(TKey::Right), W().Press(TKey::Up), W().Press(TKey::Up);
+    const TBitmap& picture = Form->TetraBox->Picture();
+    const int w = picture.Width(), h = picture.Height();
+    const auto rgb = [](uint32_t p) { return TColor(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)); };
+    int inked = 0;
+    for (const TColor label : {clWhite, clYellow, clAqua, clFuchsia, clBlue, clRed, clGreen}) {
+      const uint32_t ink = (GetRValue(label) << 16) | (GetGValue(label) << 8) | GetBValue(label);
+      for (int y = 1; y + 1 < h; ++y)
+        for (int x = 1; x + 1 < w; ++x) {
+          if ((picture.ScanLine(y)[x] & 0xFFFFFFu) != ink) continue;
+          ++inked;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const uint32_t around = picture.ScanLine(y + dy)[x + dx] & 0xFFFFFFu;
+              if (around == ink || around == 0) continue;
+              EXPECT_GE(ContrastRatio(label, rgb(around)), 3.0)
+                  << "label " << std::hex << ink << " at " << std::dec << x << "," << y << " beside " << std::hex << around;
+            }
+        }
+    }
+    EXPECT_GT(inked, 100) << "the labels are in the picture";
   }
 }
 

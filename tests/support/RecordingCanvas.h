@@ -21,6 +21,7 @@ struct TCanvasCall {
   TColor BrushColor = 0;
   TBrushStyle BrushStyle = bsSolid;
   TColor FontColor = 0;
+  TColor FontHalo = clNone;
 
   std::string TextString() const { return Text; }
 };
@@ -57,6 +58,7 @@ private:
     call.BrushColor = Brush.Color;
     call.BrushStyle = Brush.Style;
     call.FontColor = Font.Color;
+    call.FontHalo = Font.Halo;
     Calls.push_back(call);
     return Calls.back();
   }
