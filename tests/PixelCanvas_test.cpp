@@ -275,6 +275,57 @@ TEST_F(PixelCanvas, TextCellsInkInTheFontColourOnTheBrushOrThePicture) {
   }
 }
 
+// A halo rings every stroke: each pixel within the halo's width of an ink pixel and not ink
+// itself is the halo's colour, the rest of the cell paper (solid brush) or left as it was (clear),
+// and nothing beyond the ring changes. Wider at a larger ratio, and its own cell.
+TEST_F(PixelCanvas, AHaloRingsEveryStrokeOfTheText) {
+  const struct {
+    const char* Name;
+    TBrushStyle Style;
+    double Ratio;
+    int32_t Width;
+  } cases[] = {{"solid brush", bsSolid, 1, 1}, {"clear brush", bsClear, 1, 1}, {"ratio 2", bsSolid, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset(16, 12);
+    Canvas->SetPixelRatio(c.Ratio);
+    const TBitmapPixels before = Picture;
+    Draw([&](TPixelCanvas& canvas) {
+      canvas.Font.Color = clRed;
+      canvas.Font.Halo = clBlack;
+      canvas.Brush.Style = c.Style;
+      canvas.Brush.Color = clBlue;
+      canvas.TextOut(4, 3, "ab");  // a cell of 4 x 3 at (4, 3)
+    });
+    const auto ink = [](int32_t x, int32_t y) { return x >= 4 && x < 8 && y >= 3 && y < 6 && InkAt(x - 4, y - 3); };
+    const auto nearInk = [&](int32_t x, int32_t y) {
+      for (int32_t dy = -c.Width; dy <= c.Width; ++dy)
+        for (int32_t dx = -c.Width; dx <= c.Width; ++dx)
+          if (ink(x + dx, y + dy)) return true;
+      return false;
+    };
+    for (int32_t y = 0; y < 12; ++y)
+      for (int32_t x = 0; x < 16; ++x) {
+        const uint32_t was = BitmapPixelsRow(before, y)[x];
+        if (ink(x, y)) {
+          ASSERT_EQ(RgbAt(Picture, x, y), 0xFF0000u) << x << "," << y << " ink";
+        } else if (nearInk(x, y)) {
+          ASSERT_EQ(RgbAt(Picture, x, y), 0x000000u) << x << "," << y << " halo";
+        } else if (Inside({4, 3, 8, 6}, x, y) && c.Style == bsSolid) {
+          ASSERT_EQ(RgbAt(Picture, x, y), 0x0000FFu) << x << "," << y << " paper";
+        } else {
+          ASSERT_EQ(BitmapPixelsRow(Picture, y)[x], was) << x << "," << y << " untouched";
+        }
+      }
+  }
+  // Without a halo the same text is another cell, with none: beside the cell nothing changes.
+  Reset(16, 12);
+  const TBitmapPixels plain = Picture;
+  Text(4, 3, "ab", clRed, bsClear);
+  for (const auto& [x, y] : {std::pair{3, 3}, std::pair{4, 2}, std::pair{8, 4}})
+    EXPECT_EQ(BitmapPixelsRow(Picture, y)[x], BitmapPixelsRow(plain, y)[x]) << x << "," << y;
+}
+
 TEST_F(PixelCanvas, TextIsRenderedAtTheRatiosSizeOncePerTextAndColours) {
   FillWhole(kFace);
   Text(0, 0, "5", clRed, bsSolid, clWhite);
