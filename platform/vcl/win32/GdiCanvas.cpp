@@ -1,6 +1,8 @@
 #include "GdiCanvas.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 TGdiCanvas::TGdiCanvas(HDC dc, int dpi) : FDC(dc) { SetDpi(dpi); }
 
@@ -39,16 +41,44 @@ void TGdiCanvas::LineTo(int32_t x, int32_t y) {
   Changed();
 }
 
+namespace {
+
+// A place moved by a few pixels, held within the range of places.
+int Moved(int32_t place, int by) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{place} + by, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+// With a halo, the cell is filled first (a solid brush), then the text is drawn in the halo's
+// colour moved by up to the ring's width (one logical pixel, the line's width at the DPI) every
+// way, and last in its own colour where it belongs: the ring then lies round every stroke, also
+// past the cell's edges.
 void TGdiCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (text.empty()) return;
-  SetTextColor(FDC, static_cast<COLORREF>(ColorToRGB(Font.Color)));
-  if (Brush.Style == bsSolid) {
+  const int count = text.size() > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(text.size());
+  const bool halo = Font.Halo != clNone;
+  if (Brush.Style == bsSolid && !halo) {
     SetBkMode(FDC, OPAQUE);
     SetBkColor(FDC, static_cast<COLORREF>(ColorToRGB(Brush.Color)));
   } else {
     SetBkMode(FDC, TRANSPARENT);
   }
-  const int count = text.size() > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(text.size());
+  if (halo) {
+    if (Brush.Style == bsSolid) {
+      SIZE cell{0, 0};
+      GetTextExtentPoint32A(FDC, text.data(), count, &cell);
+      const RECT r{x, y, static_cast<LONG>(int64_t{x} + cell.cx), static_cast<LONG>(int64_t{y} + cell.cy)};
+      SetBkColor(FDC, static_cast<COLORREF>(ColorToRGB(Brush.Color)));
+      ExtTextOutA(FDC, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);  // the cell in the brush's colour
+    }
+    SetTextColor(FDC, static_cast<COLORREF>(ColorToRGB(Font.Halo)));
+    const int ring = LineWidthForDpi(FDpi);
+    for (int dy = -ring; dy <= ring; ++dy)
+      for (int dx = -ring; dx <= ring; ++dx)
+        if (dx != 0 || dy != 0) TextOutA(FDC, Moved(x, dx), Moved(y, dy), text.data(), count);
+  }
+  SetTextColor(FDC, static_cast<COLORREF>(ColorToRGB(Font.Color)));
   TextOutA(FDC, x, y, text.data(), count);
   Changed();
 }

@@ -2,8 +2,9 @@
 // drawing surface's DIB section: lines in a black pen one logical pixel wide, text in the window's
 // face ("MS Shell Dlg 2", 8 point) without antialiasing, so a frame keeps its few exact colours.
 // The surface is in device pixels: the pen's width and the face's size follow its DPI (at 96 a
-// 1-pixel pen and an 11-pixel face). The context is borrowed and must outlive the canvas; the pen
-// and font are the canvas's own.
+// 1-pixel pen and an 11-pixel face). A text with a halo (TFont::Halo) gets a ring of it one
+// logical pixel wide round every stroke. The context is borrowed and must outlive the canvas; the
+// pen and font are the canvas's own.
 #pragma once
 
 #include "Canvas.h"

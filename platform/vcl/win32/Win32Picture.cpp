@@ -4,13 +4,15 @@
 // (PixelSize) and so draws the figure pixel for pixel. Painting only copies the picture to the
 // window. Leaves out nothing of the interface. Beyond it: FitPicture makes a new white picture also
 // when only the window's DPI changed, not its size, as this window always did: a frame never mixes
-// two scales.
+// two scales. The open and closed hands over a picture that can be held are cursors of our own
+// (HandCursor), as the system has none.
 #include "Win32Window.h"
 
 #include "Bitmap.h"
 #include "GdiCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -57,6 +59,14 @@ public:
   }
 
   void SetPassThrough(const std::vector<TRect>& areas) override { FPassThrough = areas; }
+
+  void SetCursor(TCursor cursor) override {
+    if (cursor == FCursor) return;
+    FCursor = cursor;
+    CursorChanged();
+  }
+  HCURSOR Cursor() const override { return HandCursor(FCursor); }
+  bool IsDrawing() const override { return true; }
 
   void Paint(HDC dc) override {
     FShownStale = false;
@@ -109,10 +119,110 @@ private:
   TSize FSize;  // the picture's; the section has at least one pixel a side
   std::unique_ptr<TGdiCanvas> FCanvas;
   std::vector<TRect> FPassThrough;
+  TCursor FCursor = crDefault;
   bool FShownStale = false;  // a paint is asked for
 };
 
+// ---- the hands ----
+
+// A shape of a hand's outline: whether the pixel whose centre is (x + 0.5, y + 0.5) lies in it.
+// A finger is a stroke with round ends, the palm a box with round corners.
+struct TStroke {
+  double X1, Y1, X2, Y2, Radius;
+  bool Holds(int x, int y) const {
+    const double px = x + 0.5, py = y + 0.5, dx = X2 - X1, dy = Y2 - Y1;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((px - X1) * dx + (py - Y1) * dy) / length, 0.0, 1.0) : 0.0;
+    return std::hypot(px - X1 - t * dx, py - Y1 - t * dy) <= Radius;
+  }
+};
+
+struct TRoundBox {
+  double Left, Top, Right, Bottom, Radius;
+  bool Holds(int x, int y) const {
+    const double px = x + 0.5, py = y + 0.5;
+    if (px < Left || px > Right || py < Top || py > Bottom) return false;
+    const double cx = std::clamp(px, Left + Radius, Right - Radius), cy = std::clamp(py, Top + Radius, Bottom - Radius);
+    return std::hypot(px - cx, py - cy) <= Radius;
+  }
+};
+
+// A hand seen from its palm (open) or its back (closed): four fingers side by side over the palm,
+// each outlined down to the crease where they join it, and the thumb, outlined where it leaves
+// the palm or, folded in front of it, all round.
+struct THand {
+  TRoundBox Palm;
+  TStroke Fingers[4];
+  TStroke Thumb;
+  int Crease;
+  bool ThumbInFront;
+
+  bool Holds(int x, int y) const {
+    if (x < 0 || y < 0 || x >= THandMasks::kSide || y >= THandMasks::kSide) return false;
+    return Palm.Holds(x, y) || Thumb.Holds(x, y) ||
+           std::any_of(std::begin(Fingers), std::end(Fingers), [&](const TStroke& f) { return f.Holds(x, y); });
+  }
+  template <typename TShape>
+  static bool Edge(const TShape& shape, int x, int y) {
+    return shape.Holds(x, y) &&
+           (!shape.Holds(x + 1, y) || !shape.Holds(x - 1, y) || !shape.Holds(x, y + 1) || !shape.Holds(x, y - 1));
+  }
+  // Whether the pixel is drawn black: on the hand's outline, between two fingers, or round the thumb.
+  bool Outline(int x, int y) const {
+    if (Edge(*this, x, y)) return true;
+    if (ThumbInFront && Thumb.Holds(x, y)) return Edge(Thumb, x, y);
+    if (y < Crease && std::any_of(std::begin(Fingers), std::end(Fingers), [&](const TStroke& f) { return Edge(f, x, y); }))
+      return true;
+    return Edge(Thumb, x, y) && !Palm.Holds(x, y);
+  }
+};
+
+constexpr double kFinger = 2.45;  // a finger's half width: five pixels across
+constexpr THand kOpenHand{{8, 14, 25, 29, 4},
+                          {{10.5, 6.5, 10.5, 17, kFinger},
+                           {14.5, 4, 14.5, 17, kFinger},
+                           {18.5, 5, 18.5, 17, kFinger},
+                           {22.5, 8.5, 22.5, 17, kFinger}},
+                          {9.5, 22, 4, 14, kFinger},
+                          15,
+                          false};
+constexpr THand kClosedHand{{8, 13, 25, 28, 4},
+                            {{10.5, 12, 10.5, 15, kFinger},
+                             {14.5, 11, 14.5, 15, kFinger},
+                             {18.5, 11, 18.5, 15, kFinger},
+                             {22.5, 12, 22.5, 15, kFinger}},
+                            {8, 18.5, 15.5, 18.5, kFinger},
+                            15,
+                            true};
+
 }  // namespace
+
+THandMasks HandMasks(bool closed) {
+  const THand& hand = closed ? kClosedHand : kOpenHand;
+  THandMasks masks{};
+  std::fill(std::begin(masks.And), std::end(masks.And), uint8_t{0xFF});
+  for (int y = 0; y < THandMasks::kSide; ++y)
+    for (int x = 0; x < THandMasks::kSide; ++x) {
+      if (!hand.Holds(x, y)) continue;
+      const int at = (y * THandMasks::kSide + x) / 8;
+      const auto bit = static_cast<uint8_t>(0x80u >> (x % 8));
+      masks.And[at] &= static_cast<uint8_t>(~bit);
+      if (!hand.Outline(x, y)) masks.Xor[at] |= bit;
+    }
+  return masks;
+}
+
+HCURSOR HandCursor(TCursor cursor) {
+  const auto make = [](bool closed) {
+    const THandMasks masks = HandMasks(closed);
+    return CreateCursor(GetModuleHandleW(nullptr), THandMasks::kHotX, THandMasks::kHotY, THandMasks::kSide,
+                        THandMasks::kSide, masks.And, masks.Xor);
+  };
+  static const HCURSOR open = make(false);
+  static const HCURSOR held = make(true);
+  const HCURSOR hand = cursor == crOpenHand ? open : cursor == crClosedHand ? held : nullptr;
+  return hand != nullptr ? hand : LoadCursorA(nullptr, IDC_ARROW);
+}
 
 std::unique_ptr<TPictureBackend> NewWin32Picture(TWin32Window& window, TElementEvents& events) {
   return std::make_unique<TWin32Picture>(window, events);

@@ -6,8 +6,10 @@
 // so the controls are placed again for the device pixels; the first window made is the
 // application's Handle() while it lives (it owns what the program asks of the shell); and no error
 // unwinds through the system's code (the window procedure runs guarded). The DPI calls of Windows
-// 10 are looked up when the program runs, so that it still starts on older systems (one DPI for
-// every screen there).
+// 10 and the gesture calls of Windows 7 are looked up when the program runs, so that it still
+// starts on older systems (one DPI for every screen there, and no pinch). Touch comes as the mouse
+// messages the system makes of it (a tap a click, one finger a drag, a press and hold the right
+// button) and the pinch as its zoom gesture, so no element is ever told of a touch itself.
 #include "Win32Window.h"
 
 #include "WideText.h"
@@ -16,6 +18,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -87,6 +90,28 @@ void RegisterWindowClass(WNDPROC procedure) {
   (void)registered;
 }
 
+// The keys that type nothing and that the program handles, by their virtual-key codes.
+constexpr std::pair<WPARAM, TKey> kKeys[] = {
+    {VK_LEFT, TKey::Left}, {VK_RIGHT, TKey::Right},   {VK_UP, TKey::Up},     {VK_DOWN, TKey::Down},
+    {VK_PRIOR, TKey::PageUp}, {VK_NEXT, TKey::PageDown}, {VK_HOME, TKey::Home},
+};
+
+// Whether Ctrl, Alt or a Windows key is down, so that a key belongs to the system's shortcuts.
+bool ModifierHeld() {
+  for (const int key : {VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN})
+    if (GetKeyState(key) < 0) return true;
+  return false;
+}
+
+// The system's pinch: its zoom gesture alone, with the one-finger pan off so that a finger's drag
+// stays the mouse drag the system makes of it. On systems without gestures, nothing.
+void TakeZoomGestures(HWND window) {
+  static const auto setGestureConfig = UserCall<BOOL(WINAPI*)(HWND, DWORD, UINT, GESTURECONFIG*, UINT)>("SetGestureConfig");
+  if (setGestureConfig == nullptr) return;
+  GESTURECONFIG config[] = {{GID_ZOOM, GC_ZOOM, 0}, {GID_PAN, 0, GC_PAN}};
+  setGestureConfig(window, 0, 2, config, sizeof config[0]);
+}
+
 }  // namespace
 
 // The form's window: it paints its background and then its elements, the first made lowest,
@@ -98,6 +123,7 @@ public:
     CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (FHandle == nullptr) throw std::runtime_error("the window could not be created");
+    TakeZoomGestures(FHandle);
   }
   // The form has destroyed its controls, and with them their elements, already.
   ~TWin32Window() override {
@@ -154,6 +180,15 @@ public:
     if (FHandle == nullptr || area.Left >= area.Right || area.Top >= area.Bottom) return;
     const RECT r = ToRECT(ToDevicePixels(area, FDpi));
     InvalidateRect(FHandle, &r, FALSE);
+  }
+
+  // The element's pointer, shown at once if the element has the pointer now: the left button
+  // held on it, or no button held and the mouse over it.
+  void ShowCursorOf(const TWin32Element* element) {
+    if (FHandle == nullptr) return;
+    const TWin32Element* holder = FPressed[static_cast<int>(mbLeft)];
+    if (holder == nullptr) holder = ElementUnderPointer();
+    if (holder == element) ::SetCursor(element->Cursor());
   }
 
   // An element with a hint is a tool of the window's tooltip, over the element's area.
@@ -221,8 +256,33 @@ private:
       case WM_CHAR:
         if (wParam <= 0xFF) FEvents.KeyTyped(static_cast<char>(wParam));  // else no 8-bit character, no command
         return 0;
+      case WM_KEYDOWN:
+        // Repeats too, while the key is held; with a modifier the key is the system's.
+        if (!ModifierHeld())
+          for (const auto& [code, key] : kKeys)
+            if (wParam == code) {
+              FEvents.KeyDown(key);
+              return 0;
+            }
+        break;
       case WM_MOUSEMOVE:
-        MouseMoved(x, y);
+        MouseMoved(x, y, (wParam & MK_LBUTTON) != 0);
+        return 0;
+      case WM_MOUSEWHEEL: {
+        // The wheel's place is on the screen.
+        POINT p{x, y};
+        ScreenToClient(FHandle, &p);
+        if (TWin32Element* element = WheelTarget(p.x, p.y))
+          element->Events().Wheel(GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA));
+        return 0;
+      }
+      case WM_GESTURE:
+        if (Gesture(reinterpret_cast<HGESTUREINFO>(lParam))) return 0;
+        break;
+      case WM_CAPTURECHANGED:
+        // Another window took the mouse (or the system did, for a menu or a switch of programs)
+        // while the left button was held: the press ends there, away from the element.
+        if (reinterpret_cast<HWND>(lParam) != FHandle) EndLeftPress(false);
         return 0;
       case WM_MOUSELEAVE:
         FTrackingLeave = false;
@@ -234,7 +294,7 @@ private:
           GetCursorPos(&p);
           ScreenToClient(FHandle, &p);
           const TWin32Element* over = ElementAt(p.x, p.y);
-          SetCursor(LoadCursorA(nullptr, over != nullptr && over->HandCursor() ? IDC_HAND : IDC_ARROW));
+          ::SetCursor(over != nullptr ? over->Cursor() : LoadCursorA(nullptr, IDC_ARROW));
           return TRUE;
         }
         break;
@@ -353,21 +413,72 @@ private:
     return nullptr;
   }
 
-  void MouseMoved(int32_t x, int32_t y) {
+  // The topmost element under the pointer as it is now, if the pointer is over the window's
+  // client area.
+  TWin32Element* ElementUnderPointer() const {
+    POINT p;
+    if (!GetCursorPos(&p) || WindowFromPoint(p) != FHandle || !ScreenToClient(FHandle, &p)) return nullptr;
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    return PtInRect(&client, p) ? ElementAt(p.x, p.y) : nullptr;
+  }
+
+  // The wheel and the pinch go to the element under the fingers or the mouse, else to the
+  // topmost drawing.
+  TWin32Element* WheelTarget(int32_t x, int32_t y) const {
+    if (TWin32Element* over = ElementAt(x, y)) return over;
+    for (auto it = FElements.rbegin(); it != FElements.rend(); ++it)
+      if ((*it)->IsDrawing()) return *it;
+    return nullptr;
+  }
+
+  // The place (x, y) of the window's device pixels in the element's logical pixels.
+  int32_t LogicalX(const TWin32Element& element, int32_t x) const { return ToLogicalPixels(x, FDpi) - element.Bounds().Left; }
+  int32_t LogicalY(const TWin32Element& element, int32_t y) const { return ToLogicalPixels(y, FDpi) - element.Bounds().Top; }
+
+  // The element the left button holds gets every move, inside the window or out of it (the
+  // window has the mouse's capture); else the element under the mouse. A move without the left
+  // button while a press is held means its release never came here: the press ends first.
+  void MouseMoved(int32_t x, int32_t y, bool leftHeld) {
+    if (!leftHeld) EndLeftPress(false);
     if (!FTrackingLeave) {
       TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, FHandle, 0};
       FTrackingLeave = TrackMouseEvent(&track) != FALSE;
     }
     TWin32Element* over = ElementAt(x, y);
-    if (over == FHover) return;
-    TWin32Element* left = std::exchange(FHover, over);
-    if (left != nullptr) left->Events().MouseLeave();
-    if (over != nullptr) over->Events().MouseEnter();
+    if (over != FHover) {
+      TWin32Element* left = std::exchange(FHover, over);
+      if (left != nullptr) left->Events().MouseLeave();
+      if (over != nullptr) over->Events().MouseEnter();
+    }
+    TWin32Element* holder = FPressed[static_cast<int>(mbLeft)];
+    if (TWin32Element* target = holder != nullptr ? holder : FHover)
+      target->Events().MouseMove(LogicalX(*target, x), LogicalY(*target, y));
+  }
+
+  // The system's zoom gesture (a pinch on a touch screen): each report after the first is a
+  // factor to the element under the fingers, else to the drawing. Whether it was handled here;
+  // every other gesture is the system's.
+  bool Gesture(HGESTUREINFO handle) {
+    static const auto getGestureInfo = UserCall<BOOL(WINAPI*)(HGESTUREINFO, GESTUREINFO*)>("GetGestureInfo");
+    static const auto closeGestureInfo = UserCall<BOOL(WINAPI*)(HGESTUREINFO)>("CloseGestureInfoHandle");
+    if (getGestureInfo == nullptr || closeGestureInfo == nullptr) return false;
+    GESTUREINFO info{};
+    info.cbSize = sizeof info;
+    if (!getGestureInfo(handle, &info) || info.dwID != GID_ZOOM) return false;
+    const double factor = FPinch.Report(info.ullArguments, (info.dwFlags & GF_BEGIN) != 0);
+    POINT p{info.ptsLocation.x, info.ptsLocation.y};
+    ScreenToClient(FHandle, &p);
+    closeGestureInfo(handle);
+    if (factor > 0 && std::isfinite(factor))
+      if (TWin32Element* element = WheelTarget(p.x, p.y)) element->Events().Pinch(factor);
+    return true;
   }
 
   // The element under a press gets the press, and the release wherever it is (the left button's
   // through the mouse's capture), in its own logical pixels.
   void ButtonDown(TMouseButton button, int32_t x, int32_t y, bool doubleClick) {
+    if (button == mbLeft) EndLeftPress(false);  // a press whose release never came
     TWin32Element* element = ElementAt(x, y);
     if (element == nullptr) return;
     FPressed[static_cast<int>(button)] = element;
@@ -381,6 +492,15 @@ private:
     if (button == mbLeft && GetCapture() == FHandle) ReleaseCapture();
     if (element != nullptr)
       element->Events().MouseUp(button, Inside(element->Bounds(), ToLogicalPixels(x, FDpi), ToLogicalPixels(y, FDpi)));
+  }
+
+  // The left press ends without a release over its element: the mouse's capture was lost, or
+  // the release went elsewhere.
+  void EndLeftPress(bool overElement) {
+    TWin32Element* element = std::exchange(FPressed[static_cast<int>(mbLeft)], nullptr);
+    if (element == nullptr) return;
+    if (GetCapture() == FHandle) ReleaseCapture();
+    element->Events().MouseUp(mbLeft, overElement);
   }
 
   TWindowEvents& FEvents;
@@ -397,6 +517,7 @@ private:
   TWin32Element* FHover = nullptr;
   // The element each button was pressed on, by TMouseButton.
   TWin32Element* FPressed[3] = {};
+  TPinchRatio FPinch;
   bool FTrackingLeave = false;
   bool FDestroying = false;
 };
@@ -429,6 +550,10 @@ void TWin32Element::SetHintText(const std::string& hint) {
   FHint = hint;
   FWindow.UpdateTooltip(this);
 }
+
+HCURSOR TWin32Element::Cursor() const { return LoadCursorA(nullptr, IDC_ARROW); }
+
+void TWin32Element::CursorChanged() { FWindow.ShowCursorOf(this); }
 
 // ---- a label ----
 
@@ -482,7 +607,7 @@ public:
     if (old != nullptr) SelectObject(dc, old);
   }
 
-  bool HandCursor() const override { return true; }
+  HCURSOR Cursor() const override { return LoadCursorA(nullptr, IDC_HAND); }
 
 private:
   HFONT Face() const { return FFont != nullptr ? FFont : FWindow.Font(); }

@@ -1,15 +1,16 @@
 // The Windows backend's window and elements (Backend.h) on the Windows API: a top-level window
 // whose elements have no windows of their own, as the class library's graphic controls have none.
-// The window paints them through an off-screen buffer, hands them the mouse and shows their hints
-// in the tooltip control; it alone knows its DPI (per monitor) and turns their logical places into
-// the device pixels it paints and the mouse's into theirs. For this backend's files and the
-// Windows tests.
+// The window paints them through an off-screen buffer, hands them the mouse, the wheel and the
+// system's pinch gesture, sets the pointer's shape over them and shows their hints in the tooltip
+// control; it alone knows its DPI (per monitor) and turns their logical places into the device
+// pixels it paints and the mouse's into theirs. For this backend's files and the Windows tests.
 #pragma once
 
 #include "Backend.h"
 #include "Forms.h"
 #include "Win32Scale.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,12 +40,17 @@ public:
   virtual void Paint(HDC dc) = 0;
   // Whether the mouse there belongs to the element.
   virtual bool Contains(int32_t x, int32_t y) const { return Inside(DeviceBounds(), x, y); }
-  // The pointing hand over the element, as over a link; else the arrow.
-  virtual bool HandCursor() const { return false; }
+  // The pointer's shape over the element (and everywhere while the left button pressed on it is
+  // held): the arrow unless the element says otherwise.
+  virtual HCURSOR Cursor() const;
+  // Whether the element is a drawing, which takes the wheel and the pinch that meet no element.
+  virtual bool IsDrawing() const { return false; }
 
 protected:
   void Place(const TRect& bounds);
   void SetHintText(const std::string& hint);
+  // The element's pointer changed: shown at once where the element has the pointer now.
+  void CursorChanged();
 
   TWin32Window& FWindow;
 
@@ -52,6 +58,38 @@ private:
   TElementEvents& FEvents;
   TRect FBounds;
   std::string FHint;
+};
+
+// The pointer shapes for holding a picture, which Windows has none of: an open hand, a closed hand
+// while it is held. Made once from masks of our own, 32x32 with the hotspot in the palm, and kept
+// for the program's life; null where the system cannot make them (the arrow is shown then).
+HCURSOR HandCursor(TCursor cursor);
+// The two planes of a hand's cursor (TCursor's crOpenHand or crClosedHand), rows of 4 bytes, the
+// top row first: where the AND plane is 0 the cursor is drawn, black where the XOR plane is 0 and
+// white where it is 1; elsewhere the screen shows through.
+struct THandMasks {
+  static constexpr int kSide = 32;
+  static constexpr int kHotX = 16;
+  static constexpr int kHotY = 20;
+  uint8_t And[kSide * kSide / 8];
+  uint8_t Xor[kSide * kSide / 8];
+};
+THandMasks HandMasks(bool closed);
+
+// The system's pinch as a factor per report: the distance between the fingers that each report
+// of a zoom gesture brings, over the last (the first, which begins it, gives none).
+class TPinchRatio {
+public:
+  // A report of the gesture's distance; begins when it is the gesture's first. The factor since
+  // the last report, or 0 when there is none (a beginning, or a distance of 0 before).
+  double Report(uint64_t distance, bool begins) {
+    const uint64_t last = begins ? 0 : FLast;
+    FLast = distance;
+    return last == 0 ? 0.0 : static_cast<double>(distance) / static_cast<double>(last);
+  }
+
+private:
+  uint64_t FLast = 0;
 };
 
 // The window behind a form, and the drawing element in it (Win32Picture.cpp).
