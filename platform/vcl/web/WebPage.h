@@ -24,6 +24,8 @@ int32_t WebPage_SetLabel(TWebTarget* label, const char* caption, TColor color, i
 void WebPage_SetLabelColor(TWebTarget* label, TColor color);
 // A link to the address where there is one, and the tooltip.
 void WebPage_SetHint(TWebTarget* element, const char* address, const char* hint);
+// The pointer's shape over the drawing: 0 the default, 1 an open hand, 2 a closed one (TCursor).
+void WebPage_SetCursor(TWebTarget* picture, int32_t cursor);
 void WebPage_SizeCanvas(TWebTarget* picture, int32_t width, int32_t height);
 void WebPage_AskPaint(TWebTarget* picture);
 void WebPage_PutPixels(TWebTarget* picture, const uint32_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height);

@@ -1,7 +1,8 @@
 // The page's side of the web backend (WebPage.h): the form and its canvas and links, the message
 // box, text masks and downloads. Each element is known by the address of the object that stands
-// for it; what happens to it goes back through _WebPageEvent(id, kind, a, b, c), kinds as in
-// WebWindow.cpp, while the object lives.
+// for it; what happens to it goes back through _WebPageEvent(id, kind, a, b, c, d), or with a
+// fractional value through _WebPageValue(id, kind, value), kinds as in WebWindow.cpp, while the
+// object lives.
 mergeInto(LibraryManager.library, {
   $WebPage: {
     elements: {},
@@ -13,7 +14,110 @@ mergeInto(LibraryManager.library, {
     rgb: function(color) {
       return "rgb(" + (color & 255) + "," + ((color >> 8) & 255) + "," + ((color >> 16) & 255) + ")";
     },
-    send: function(id, kind, a, b, c) { if (WebPage.elements[id]) _WebPageEvent(id, kind, a | 0, b | 0, c | 0); },
+    send: function(id, kind, a, b, c, d) {
+      if (WebPage.elements[id]) _WebPageEvent(id, kind, a | 0, b | 0, c | 0, d | 0);
+    },
+    sendValue: function(id, kind, value) { if (WebPage.elements[id]) _WebPageValue(id, kind, +value); },
+    // The keys that type nothing which the program takes, as TKey numbers them (Controls.h).
+    viewKeys: {ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3, PageUp: 4, PageDown: 5, Home: 6},
+    // Reports to the form each change of the device pixel ratio (a zoom of the page, another
+    // screen): the drawing has another size in the screen's pixels.
+    watchRatio: function(id) {
+      var query = matchMedia("(resolution: " + devicePixelRatio + "dppx)");
+      query.addEventListener("change", function() {
+        WebPage.send(id, 11);
+        WebPage.watchRatio(id);
+      }, {once: true});
+    },
+    // The drawing's pointer. The mouse (or a pen) comes as presses, moves and releases of the left
+    // and middle buttons, the drawing holding the pointer from the press on, so the moves and the
+    // release come to it wherever they are; the controls make the clicks and the drags of them.
+    // The right button, or the keyboard's menu key, is a press of the right button. A finger comes
+    // as touches, and nothing else is made of it: the browser's mouse events, its click and its
+    // menu for a held finger are dropped, as the controls make the tap and the long press
+    // themselves.
+    attachPicture: function(e, id) {
+      var held = {};      // the mouse buttons pressed on the drawing and not yet released
+      var fingers = {};   // the fingers on the drawing, by pointer
+      var touching = 0;
+      var at = function(ev) {
+        var r = e.getBoundingClientRect();
+        return [Math.round(ev.clientX - r.left), Math.round(ev.clientY - r.top)];
+      };
+      var fromTouch = function(ev) {
+        return touching > 0 || !!(ev.sourceCapabilities && ev.sourceCapabilities.firesTouchEvents);
+      };
+      var touch = function(phase, ev) {
+        if (phase === 0) {
+          if (!fingers[ev.pointerId]) touching += 1;
+          fingers[ev.pointerId] = true;
+        } else if (!fingers[ev.pointerId]) {
+          return;
+        } else if (phase >= 2) {
+          delete fingers[ev.pointerId];
+          touching -= 1;
+        }
+        var p = at(ev);
+        WebPage.send(id, 9, phase, ev.pointerId, p[0], p[1]);
+      };
+      var release = function(button, over) {
+        if (!held[button]) return;
+        delete held[button];
+        WebPage.send(id, 7, button, over ? 1 : 0);
+      };
+      var releaseAll = function() { Object.keys(held).forEach(function(b) { release(Number(b), false); }); };
+      // The page neither scrolls nor zooms for a finger on the drawing: each of its moves comes here.
+      e.style.touchAction = "none";
+      e.addEventListener("pointerdown", function(ev) {
+        if (ev.pointerType === "touch") {
+          // No mouse events follow, nor the focus they would bring, which is given here.
+          ev.preventDefault();
+          e.focus({preventScroll: true});
+          touch(0, ev);
+        } else if (ev.button === 0 || ev.button === 1) {
+          e.setPointerCapture(ev.pointerId);
+        }
+      });
+      e.addEventListener("pointermove", function(ev) {
+        if (ev.pointerType === "touch") return touch(1, ev);
+        var p = at(ev);
+        WebPage.send(id, 8, p[0], p[1]);
+      });
+      e.addEventListener("pointerup", function(ev) { if (ev.pointerType === "touch") touch(2, ev); });
+      e.addEventListener("pointercancel", function(ev) {
+        if (ev.pointerType === "touch") touch(3, ev);
+        else releaseAll();
+      });
+      // The release comes before the hold ends; a hold ended otherwise releases what it held.
+      e.addEventListener("lostpointercapture", function(ev) { if (ev.pointerType !== "touch") releaseAll(); });
+      e.addEventListener("mousedown", function(ev) {
+        if (fromTouch(ev) || (ev.button !== 0 && ev.button !== 1)) return;
+        held[ev.button] = true;
+        var p = at(ev);
+        // The browser counts the presses: the second of a double click makes no click.
+        WebPage.send(id, 2, ev.button, p[0], p[1], ev.button === 0 && ev.detail > 0 && ev.detail % 2 === 0);
+      });
+      // Over the drawing itself: not over a link above it, nor outside the page.
+      e.addEventListener("mouseup", function(ev) {
+        if (!fromTouch(ev)) release(ev.button, document.elementFromPoint(ev.clientX, ev.clientY) === e);
+      });
+      e.addEventListener("contextmenu", function(ev) {
+        ev.preventDefault();
+        if (ev.pointerType === "touch" || fromTouch(ev)) return;
+        var p = at(ev);
+        WebPage.send(id, 2, 2, p[0], p[1], 0);
+      });
+      // The wheel in notches away from the user: a mouse's notch is 100 pixels or 3 lines. With
+      // Ctrl it is a trackpad's pinch (or the zoom the browser would make of it), by 1/e every
+      // 100 pixels the fingers close. The page itself scrolls or zooms for neither.
+      e.addEventListener("wheel", function(ev) {
+        ev.preventDefault();
+        if (ev.deltaY === 0) return;
+        if (ev.ctrlKey) return WebPage.sendValue(id, 13, Math.exp(-ev.deltaY / 100));
+        var perNotch = ev.deltaMode === 1 ? 3 : ev.deltaMode === 2 ? 1 : 100;
+        WebPage.sendValue(id, 12, -ev.deltaY / perNotch);
+      }, {passive: false});
+    },
     // The next message waiting, if the box is free.
     showNext: function() {
       var box = document.getElementById("message");
@@ -30,15 +134,24 @@ mergeInto(LibraryManager.library, {
   WebPage_NewForm: function(id) {
     WebPage.elements[id] = document.getElementById("form");
     // Every typed character is the form's, wherever the focus is in the page, except while the
-    // message box is open. Keys that type nothing (Tab, Enter, the arrows) keep their use in the
-    // page: moving between the links and following them.
+    // message box is open; so are the arrows, Page Up, Page Down and Home, which turn and zoom the
+    // view instead of scrolling the page. The other keys that type nothing (Tab, Enter) keep their
+    // use in the page: moving between the links and following them.
     document.addEventListener("keydown", function(e) {
-      if (e.key.length !== 1 || e.isComposing) return;
+      if (e.isComposing) return;
+      var box = document.getElementById("message");
+      if (box && box.open) return;
+      if (Object.prototype.hasOwnProperty.call(WebPage.viewKeys, e.key)) {
+        // With Ctrl, Alt or the system key they are the browser's.
+        if (e.ctrlKey || e.metaKey || e.altKey) return;
+        e.preventDefault();
+        WebPage.send(id, 10, WebPage.viewKeys[e.key]);
+        return;
+      }
+      if (e.key.length !== 1) return;
       // Shortcuts are the browser's; a character typed with AltGr (which some systems report as
       // Ctrl and Alt) is a character.
       if ((e.ctrlKey || e.metaKey || e.altKey) && !e.getModifierState("AltGraph")) return;
-      var box = document.getElementById("message");
-      if (box && box.open) return;
       var code = e.key.charCodeAt(0);
       if (code > 255) return;  // no 8-bit character for it, and so no command
       e.preventDefault();
@@ -47,6 +160,7 @@ mergeInto(LibraryManager.library, {
     // The box closes by its OK button (its form's) or Escape; then the next message shows.
     var box = document.getElementById("message");
     if (box) box.addEventListener("close", function() { setTimeout(WebPage.showNext, 0); });
+    WebPage.watchRatio(id);
   },
 
   WebPage_SetCaption: function(text) { document.title = UTF8ToString(text); },
@@ -76,15 +190,9 @@ mergeInto(LibraryManager.library, {
       e.id = "picture";
       e.tabIndex = 0;
       e.setAttribute("role", "img");
-      e.setAttribute("aria-label", "The spinning cube; type its keys, click to pause, the menu key for help");
-      e.addEventListener("mousedown", function(ev) { if (ev.button === 0 || ev.button === 1) WebPage.send(id, 2, ev.button, ev.offsetX, ev.offsetY); });
-      // The second click of a double click makes no click, as on the desktop.
-      e.addEventListener("click", function(ev) { if (ev.button === 0 && ev.detail % 2 === 1) WebPage.send(id, 3); });
-      // The right button, or the keyboard's menu key on the focused drawing.
-      e.addEventListener("contextmenu", function(ev) {
-        ev.preventDefault();
-        WebPage.send(id, 2, 2, ev.offsetX, ev.offsetY);
-      });
+      e.setAttribute("aria-label", "The spinning cube; type its keys, click to pause, drag or the arrows to turn " +
+                     "it, the wheel or Page Up and Down to zoom, the menu key for help");
+      WebPage.attachPicture(e, id);
       form.prepend(e);  // beneath the labels
     } else {
       e.className = "link";
@@ -157,6 +265,11 @@ mergeInto(LibraryManager.library, {
     if (address) e.href = address; else e.removeAttribute("href");
     // A link's tooltip is its whole address, as the page resolves it.
     e.title = address ? e.href : UTF8ToString(hint);
+  },
+
+  WebPage_SetCursor__deps: ["$WebPage"],
+  WebPage_SetCursor: function(id, cursor) {
+    WebPage.elements[id].style.cursor = ["default", "grab", "grabbing"][cursor] || "default";
   },
 
   WebPage_SizeCanvas__deps: ["$WebPage"],

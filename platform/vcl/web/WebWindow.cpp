@@ -1,9 +1,13 @@
 // The web backend's window and elements (Backend.h): the form is the page's #form element, the
 // drawing a <canvas> in it beneath the labels, each label an <a> link; the page (WebPage.js) sends
 // what happens to each back to the object that stands for it.
-// Leaves out: MouseUp, as the browser decides the clicks itself (Clicked), so no press is marked
-// as a double click's second either; ScaleChanged, as the browser lays the links out at any zoom
-// and their size in CSS pixels stays; SetPassThrough, as the links lie above the drawing.
+// The drawing's mouse comes as presses, moves and releases (the page holds the pointer from the
+// press to the release), so the controls decide its clicks and drags as on the desktop; a finger
+// comes as touches instead, and the browser's own clicks and mouse events made of a touch are
+// dropped. A label's clicks are the browser's (Clicked), Enter on a link among them.
+// Leaves out: ScaleChanged, as the browser lays the links out at any zoom and their size in CSS
+// pixels stays (a new device pixel ratio reports Resized, as the picture's pixel size changes);
+// SetPassThrough, as the links lie above the drawing.
 // More than the interface asks, for a page used by keyboard and by screen readers: a label whose
 // hint is an address the page opens is a real link to it, the links go in reading order for Tab,
 // and the drawing takes the focus under a name (WebPage.js).
@@ -20,17 +24,26 @@
 #include <cmath>
 #include <cstdlib>
 
-// What the page reports to (kinds as WebPage.js sends them).
+// What the page reports to (kinds as WebPage.js sends them). Of the kinds with a fractional
+// value (the wheel's notches, a pinch's factor) the value comes alone, through Value.
 class TWebTarget {
 public:
-  enum TEvent : int32_t { kKeyTyped = 1, kMouseDown, kClicked, kMouseEnter, kMouseLeave, kPaint };
+  enum TEvent : int32_t {
+    kKeyTyped = 1, kMouseDown, kClicked, kMouseEnter, kMouseLeave, kPaint,
+    kMouseUp, kMouseMove, kTouch, kKeyDown, kResized, kWheel, kPinch
+  };
   virtual ~TWebTarget() = default;
-  virtual void Event(int32_t kind, int32_t a, int32_t b, int32_t c) = 0;
+  virtual void Event(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t d) = 0;
+  virtual void Value(int32_t, double) {}
 };
 
 // Everything the page reports comes in here, guarded as the desktop's event dispatch is.
-extern "C" EMSCRIPTEN_KEEPALIVE void WebPageEvent(TWebTarget* target, int32_t kind, int32_t a, int32_t b, int32_t c) {
-  Guarded([&] { target->Event(kind, a, b, c); });
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPageEvent(TWebTarget* target, int32_t kind, int32_t a, int32_t b, int32_t c,
+                                                  int32_t d) {
+  Guarded([&] { target->Event(kind, a, b, c, d); });
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPageValue(TWebTarget* target, int32_t kind, double value) {
+  Guarded([&] { target->Value(kind, value); });
 }
 
 namespace {
@@ -56,8 +69,19 @@ public:
   }
   std::unique_ptr<TPictureBackend> NewPicture(TElementEvents& events) override;
   std::unique_ptr<TLabelBackend> NewLabel(TElementEvents& events) override;
-  // Of the form, the page reports the typed characters alone.
-  void Event(int32_t, int32_t key, int32_t, int32_t) override { FEvents.KeyTyped(static_cast<char>(key)); }
+  // Of the form, the page reports the keys and a new device pixel ratio, which gives the pictures
+  // another size in the screen's pixels.
+  void Event(int32_t kind, int32_t a, int32_t, int32_t, int32_t) override {
+    switch (kind) {
+      case kKeyTyped: FEvents.KeyTyped(static_cast<char>(a)); break;
+      case kKeyDown:
+        if (a >= static_cast<int32_t>(TKey::Left) && a <= static_cast<int32_t>(TKey::Home))
+          FEvents.KeyDown(static_cast<TKey>(a));
+        break;
+      case kResized: FEvents.Resized(); break;
+      default: break;
+    }
+  }
 
   const TFontFace& Face() const { return FFace; }
   TColor Background() const { return FBackground; }
@@ -77,17 +101,30 @@ public:
   }
   ~TWebControl() override { WebPage_Remove(this); }
 
-  void Event(int32_t kind, int32_t a, int32_t b, int32_t c) override {
+  void Event(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t d) override {
     switch (kind) {
-      case kMouseDown: FEvents.MouseDown(a == 0 ? mbLeft : a == 1 ? mbMiddle : mbRight, b, c, false); break;
+      case kMouseDown: FEvents.MouseDown(Button(a), b, c, d != 0); break;
+      case kMouseUp: FEvents.MouseUp(Button(a), b != 0); break;
+      case kMouseMove: FEvents.MouseMove(a, b); break;
       case kClicked: FEvents.Clicked(); break;
       case kMouseEnter: FEvents.MouseEnter(); break;
       case kMouseLeave: FEvents.MouseLeave(); break;
+      case kTouch:
+        if (a >= static_cast<int32_t>(TTouchPhase::Pressed) && a <= static_cast<int32_t>(TTouchPhase::Cancelled))
+          FEvents.Touch(static_cast<TTouchPhase>(a), b, c, d);
+        break;
       default: break;
     }
   }
+  void Value(int32_t kind, double value) override {
+    if (!std::isfinite(value)) return;
+    if (kind == kWheel) FEvents.Wheel(value);
+    else if (kind == kPinch && value > 0) FEvents.Pinch(value);
+  }
 
 protected:
+  // The browser's button numbers: 0 the left, 1 the middle, 2 the right.
+  static TMouseButton Button(int32_t button) { return button == 0 ? mbLeft : button == 1 ? mbMiddle : mbRight; }
   void PutBounds(const TRect& r) { WebPage_SetBounds(this, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
 
   TWebWindow& FWindow;
@@ -118,10 +155,11 @@ public:
   void FitPicture() override { FPicture.Fit(PixelSize(), emscripten_get_device_pixel_ratio()); }
   void CopyPicture(TBitmap& bitmap) override { FPicture.CopyTo(bitmap); }
   void SetPassThrough(const std::vector<TRect>&) override {}
+  void SetCursor(TCursor cursor) override { WebPage_SetCursor(this, static_cast<int32_t>(cursor)); }
 
-  void Event(int32_t kind, int32_t a, int32_t b, int32_t c) override {
+  void Event(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t d) override {
     if (kind == kPaint) Paint();
-    else TWebControl::Event(kind, a, b, c);
+    else TWebControl::Event(kind, a, b, c, d);
   }
 
 private:
