@@ -1,7 +1,8 @@
 // The GDI canvas on a DIB section, pixel by pixel, as the Qt canvas is tested on its image: fills
 // leave the right and bottom edges out, lines are one black pixel wide and leave their end point
 // out, label cells hold only the brush and the font colour, and far points are clipped. On a
-// surface of another DPI, lines are one logical pixel wide and the face is scaled, still crisp.
+// surface of another DPI, lines are one logical pixel wide and the face is scaled, still crisp. A
+// label with a halo has a ring of it one logical pixel wide round every stroke.
 #include "Backend.h"
 #include "GdiCanvas.h"
 #include "WindowDpi.h"
@@ -10,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -186,6 +188,97 @@ TEST(GdiCanvas, PointsOffTheSurfaceAreClipped) {
   canvas.FillRect(TRect{-5, -5, 2, 2});
   EXPECT_EQ(s.Pixel(4, 4), kBlack);
   EXPECT_EQ(s.Pixel(1, 1), kRed);
+}
+
+// The pixel's colour as the canvas's colours are written (0x00BBGGRR).
+TColor AsColor(uint32_t pixel) { return static_cast<TColor>(RGB(pixel >> 16, (pixel >> 8) & 0xFF, pixel & 0xFF)); }
+uint32_t AsPixel(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) | GetBValue(rgb);
+}
+
+// A white label on the window's light colour, which it hardly stands out from (about 1.1:1), as
+// the engine draws it: with a black halo, every pixel next to the ink is ink or halo, so the ink
+// stands out at least 3:1 from all round it; the ring is the halo's width (a logical pixel) and no
+// more; the cell's box has the solid brush's colour where neither lies, beyond it the surface
+// stays. Without a halo the ink touches the window's colour.
+TEST(GdiCanvas, AHaloRingsEveryStrokeOfALabel) {
+  const struct {
+    int Dpi;
+    TBrushStyle Style;
+    TColor Brush;
+    TColor Halo;
+  } cases[] = {
+      {96, bsSolid, clBtnFace, clBlack},  {96, bsSolid, clYellow, clBlack}, {96, bsClear, clYellow, clBlack},
+      {192, bsSolid, clYellow, clBlack},  {192, bsClear, clYellow, clBlack}, {96, bsSolid, clBtnFace, clNone},
+  };
+  const uint32_t window = AsPixel(clBtnFace), ink = AsPixel(clWhite), halo = AsPixel(clBlack);
+  ASSERT_LT(ContrastRatio(clWhite, clBtnFace), 3.0) << "the label needs its halo on this window";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Dpi << " DPI, brush " << (c.Style == bsSolid ? "solid " : "clear ")
+                                    << std::hex << c.Brush << ", halo " << c.Halo);
+    TSurface s(120, 60);
+    TGdiCanvas canvas(s.DC(), c.Dpi);
+    canvas.Brush.Color = clBtnFace;
+    canvas.FillRect(TRect{0, 0, s.Width(), s.Height()});
+    canvas.Brush.Color = c.Brush;
+    canvas.Brush.Style = c.Style;
+    canvas.Font.Color = clWhite;
+    canvas.Font.Halo = c.Halo;
+    const int left = 20, top = 15;
+    canvas.TextOut(left, top, "(Wg)");
+    SIZE cell{};
+    ASSERT_TRUE(GetTextExtentPoint32A(s.DC(), "(Wg)", 4, &cell));
+    const int ring = LineWidthForDpi(c.Dpi);
+    const auto reaches = [&](int x, int y, uint32_t colour, int within) {
+      for (int dy = -within; dy <= within; ++dy)
+        for (int dx = -within; dx <= within; ++dx)
+          if (x + dx >= 0 && y + dy >= 0 && x + dx < s.Width() && y + dy < s.Height() && s.Pixel(x + dx, y + dy) == colour)
+            return true;
+      return false;
+    };
+    int inked = 0, bare = 0, stray = 0, wrong = 0;
+    double weakest = 21;
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < s.Width(); ++x) {
+        const uint32_t p = s.Pixel(x, y);
+        const bool inCell = x >= left && y >= top && x < left + cell.cx && y < top + cell.cy;
+        if (p == ink) {
+          ++inked;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const uint32_t n = s.Pixel(x + dx, y + dy);
+              if (n != ink) weakest = std::min(weakest, ContrastRatio(clWhite, AsColor(n)));
+              if (n != ink && n != halo) ++bare;
+            }
+        } else if (c.Halo != clNone && p == halo) {
+          if (!reaches(x, y, ink, ring)) ++stray;  // farther from the ink than the ring's width
+        } else if (p != (inCell && c.Style == bsSolid ? AsPixel(c.Brush) : window)) {
+          ++wrong;
+        }
+      }
+    ASSERT_GT(inked, 20) << "the label's ink";
+    EXPECT_EQ(wrong, 0) << "pixels neither ink, halo, the cell's brush nor the surface";
+    if (c.Halo == clNone) {
+      EXPECT_GT(bare, 0);
+      EXPECT_LT(weakest, 3.0) << "without a halo the ink touches the window's colour";
+      continue;
+    }
+    EXPECT_EQ(bare, 0) << "neighbours of the ink that are neither ink nor halo";
+    EXPECT_GE(weakest, 3.0) << "the ink's contrast with what surrounds it";
+    EXPECT_EQ(stray, 0) << "halo pixels beyond the ring";
+    // The ring is as wide as the halo's width: at that distance from the text's first ink column,
+    // on its left, the halo still shows.
+    int firstInk = s.Width();
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < s.Width(); ++x)
+        if (s.Pixel(x, y) == ink) firstInk = std::min(firstInk, x);
+    int ringLeft = firstInk;
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < firstInk; ++x)
+        if (s.Pixel(x, y) == halo) ringLeft = std::min(ringLeft, x);
+    EXPECT_EQ(firstInk - ringLeft, ring) << "the ring's width left of the first stroke";
+  }
 }
 
 // The backend's text masks (TBackend::RenderText, from which the pixel canvas draws labels) are
