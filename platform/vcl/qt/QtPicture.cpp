@@ -2,9 +2,11 @@
 // screen's pixels that the pixel canvas draws on, copied one to one to the screen when painted.
 // More than the interface asks: on an X display the changed pixels go straight into the window's
 // buffer (ShowAtOnce), as a paint of the window for each frame costs several times as much.
+// Touches come from touch screens only, a pinch also from a trackpad's gesture.
 #include "QtWidgets.h"
 
 #include <QBackingStore>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,7 +64,63 @@ TQtPicture::TQtPicture(TQtWindow* window, TElementEvents& events)
     : TQtElement(window, events), FWindow(window), FPicture([this] { PictureChanged(); }, [this](TSize) {
         FKeyedStale = true;
         update();
-      }) {}
+      }) {
+  setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+bool TQtPicture::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+      if (Touched(static_cast<QTouchEvent*>(event))) return true;
+      break;
+    case QEvent::NativeGesture: {
+      // A trackpad's pinch: the value is how much the fingers' distance grew, less one.
+      auto* gesture = static_cast<QNativeGestureEvent*>(event);
+      if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+        FEvents.Pinch(1 + gesture->value());
+        gesture->accept();
+        return true;
+      }
+      break;
+    }
+    default: break;
+  }
+  return TQtElement::event(event);
+}
+
+// Only a touch screen's fingers are touches here: a touchpad's stay the mouse's and the wheel's,
+// as the toolkit makes them. Each finger that pressed, moved or lifted is reported; those that
+// stood still are not. Taken, the touch makes no mouse events.
+bool TQtPicture::Touched(QTouchEvent* event) {
+  const QInputDevice* device = event->device();
+  if (device == nullptr || device->type() != QInputDevice::DeviceType::TouchScreen) return false;
+  if (event->type() == QEvent::TouchCancel) {
+    // The toolkit may name no finger when it takes the touch back: every finger is gone.
+    if (event->points().isEmpty()) FEvents.Touch(TTouchPhase::Cancelled, 0, 0, 0);
+    for (const QEventPoint& point : event->points()) {
+      const QPoint p = point.position().toPoint();
+      FEvents.Touch(TTouchPhase::Cancelled, point.id(), p.x(), p.y());
+    }
+    event->accept();
+    return true;
+  }
+  for (const QEventPoint& point : event->points()) {
+    TTouchPhase phase;
+    switch (point.state()) {
+      case QEventPoint::Pressed: phase = TTouchPhase::Pressed; break;
+      case QEventPoint::Updated: phase = TTouchPhase::Moved; break;
+      case QEventPoint::Released: phase = TTouchPhase::Released; break;
+      default: continue;  // standing still, or unknown
+    }
+    const QPoint p = point.position().toPoint();
+    FEvents.Touch(phase, point.id(), p.x(), p.y());
+  }
+  event->accept();
+  return true;
+}
 
 TSize TQtPicture::PixelSize() const {
   const qreal ratio = devicePixelRatioF();

@@ -15,6 +15,8 @@
 #include <QRgb>
 #include <QWidget>
 
+class QTouchEvent;
+
 #include <optional>
 #include <string>
 
@@ -54,6 +56,7 @@ public:
   TQtElement(QWidget* window, TElementEvents& events) : QWidget(window), FEvents(events) {}
 
 protected:
+  bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override { Pressed(event, false); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { Pressed(event, true); }
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -66,6 +69,11 @@ protected:
 
 private:
   void Pressed(QMouseEvent* event, bool doubleClick);
+  // A left press whose release never came (a modal box took it) ends as a release elsewhere once
+  // the toolkit says the button is up, so no drag outlives the button.
+  void EndLostRelease(Qt::MouseButtons held);
+
+  bool FLeftHeld = false;
 };
 
 class TQtLabel : public TQtElement, public TLabelBackend {
@@ -88,7 +96,8 @@ private:
 };
 
 // The drawing element: our own pixels (a 32-bit QImage) at the screen's pixels, copied one to one
-// to the screen when painted.
+// to the screen when painted. It takes a touch screen's touches itself, so the toolkit makes no
+// mouse events of them.
 class TQtPicture : public TQtElement, public TPictureBackend {
 public:
   TQtPicture(TQtWindow* window, TElementEvents& events);
@@ -106,10 +115,14 @@ public:
   void ShowChanges();
 
 protected:
+  // Touches on a touch screen, and a trackpad's pinch, besides the mouse events of every element.
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // Reports each finger of a touch screen's event; whether the event was one.
+  bool Touched(QTouchEvent* event);
   void UpdateMask();
   // Marks the element opaque to the toolkit while the picture hides all beneath it; whether it
   // does not.

@@ -2,6 +2,7 @@
 #include "QtWidgets.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,20 +86,40 @@ bool TQtWindow::focusNextPrevChild(bool) { return false; }
 
 // ---- an element ----
 
-void TQtElement::Pressed(QMouseEvent* event, bool doubleClick) {
-  const QPoint p = event->position().toPoint();
-  if (const std::optional<TMouseButton> button = ButtonOf(event->button()))
-    FEvents.MouseDown(*button, p.x(), p.y(), doubleClick);
+// The mouse is back over the element: a release that went elsewhere meanwhile is caught up with.
+bool TQtElement::event(QEvent* event) {
+  if (event->type() == QEvent::Enter) EndLostRelease(QGuiApplication::mouseButtons());
+  return QWidget::event(event);
 }
 
+void TQtElement::Pressed(QMouseEvent* event, bool doubleClick) {
+  const QPoint p = event->position().toPoint();
+  const std::optional<TMouseButton> button = ButtonOf(event->button());
+  if (!button) return;
+  if (*button == mbLeft) FLeftHeld = true;
+  FEvents.MouseDown(*button, p.x(), p.y(), doubleClick);
+}
+
+// Over the element is over the part of it that takes the mouse: not the areas it lets through to
+// the controls beneath.
 void TQtElement::mouseReleaseEvent(QMouseEvent* event) {
-  if (const std::optional<TMouseButton> button = ButtonOf(event->button()))
-    FEvents.MouseUp(*button, rect().contains(event->position().toPoint()));
+  const std::optional<TMouseButton> button = ButtonOf(event->button());
+  if (!button) return;
+  if (*button == mbLeft) FLeftHeld = false;
+  const QPoint p = event->position().toPoint();
+  FEvents.MouseUp(*button, rect().contains(p) && (mask().isEmpty() || mask().contains(p)));
 }
 
 void TQtElement::mouseMoveEvent(QMouseEvent* event) {
+  EndLostRelease(event->buttons());
   const QPoint p = event->position().toPoint();
   FEvents.MouseMove(p.x(), p.y());
+}
+
+void TQtElement::EndLostRelease(Qt::MouseButtons held) {
+  if (!FLeftHeld || (held & Qt::LeftButton)) return;
+  FLeftHeld = false;
+  FEvents.MouseUp(mbLeft, false);
 }
 
 // A notch is 120 eighths of a degree; a trackpad sends smaller steps (or pixels alone, which are
