@@ -1,28 +1,64 @@
 #include "FigureTicks.h"
 
 #include "ExtendedText.h"
+#include "Figure.h"
 #include "Random.h"
 
 #include <utility>
 
-TFigureTicks::TFigureTicks(TFigure& figure, std::map<int32_t, std::string> keys)
-    : FFigure(figure), FKeys(std::move(keys)) {
+TFigureTicks::TFigureTicks(TFigure& figure, TTickInputs inputs, const TFigureView& view)
+    : FFigure(figure), FInputs(std::move(inputs)) {
   // Every run starts from the random generator's start, as the program does: a recording made
   // again in the same process (with more room for its GIF) gives the same frames.
   RandomRestart();
-  FFigure.Engine().Timer()->SetEnabled(true);  // running; it never ticks by itself here
-  FFigure.OnLabel = [this](int32_t x, int32_t y) { FPoints += ' ' + std::to_string(x) + ',' + std::to_string(y); };
+  TTetra& engine = FFigure.Engine();
+  engine.Timer()->SetEnabled(true);  // running; it never ticks by itself here
+  FPointsFrame = engine.FramesDrawn() - 1;
+  // The engine counts a frame once it is finished: a label told while it still counts n belongs
+  // to the frame numbered n, and one of a higher number begins the points of a new frame, so
+  // those of a frame drawn before it in the same tick are not mixed in.
+  FFigure.OnLabel = [this](int32_t x, int32_t y) {
+    const int64_t frame = FFigure.Engine().FramesDrawn();
+    if (frame != FDrawingFrame) {
+      FDrawing.clear();
+      FDrawingFrame = frame;
+    }
+    FDrawing += ' ' + std::to_string(x) + ',' + std::to_string(y);
+  };
+  // The engine draws every view it is given at once; its own start view is no change, and
+  // drawing it would put a picture where a recording paused from the start has none.
+  if (view.Y != engine.ViewY() || view.X != engine.ViewX()) engine.SetView(view.Y, view.X);
+  if (view.Zoom != engine.Zoom()) engine.SetZoom(view.Zoom);
+  KeepLastFrame();
+}
+
+void TFigureTicks::Do(const TTickInput& input) {
+  TTetra& engine = FFigure.Engine();
+  if (const auto* keys = std::get_if<std::string>(&input)) {
+    // Paused, each command character but the space redraws the frame shown.
+    for (const char c : *keys) engine.KeyCommand(c);
+  } else if (const auto* view = std::get_if<TViewInput>(&input)) {
+    engine.SetView(view->Y, view->X);  // drawn at once, paused or not
+  } else if (const auto* zoom = std::get_if<TZoomInput>(&input)) {
+    engine.SetZoom(zoom->Zoom);
+  }
 }
 
 void TFigureTicks::Tick(int32_t n) {
-  TTetra& engine = FFigure.Engine();
-  if (const auto keys = FKeys.find(n); keys != FKeys.end())
-    for (const char c : keys->second) engine.KeyCommand(c);
-  // Paused from the start, the picture stays as the window first shows it, with nothing drawn yet.
-  if (engine.Timer()->Enabled()) {
-    FPoints.clear();
-    FFigure.DrawFrame();
-  }
+  if (const auto inputs = FInputs.find(n); inputs != FInputs.end())
+    for (const TTickInput& input : inputs->second) Do(input);
+  // Paused from the start with nothing changed, the picture stays as the window first shows it,
+  // with nothing drawn yet.
+  if (!FFigure.Engine().Paused()) FFigure.DrawFrame();
+  KeepLastFrame();
+}
+
+void TFigureTicks::KeepLastFrame() {
+  const int64_t last = FFigure.Engine().FramesDrawn() - 1;
+  if (last == FPointsFrame) return;  // nothing drawn since: the points stay
+  FPointsFrame = last;
+  // A frame that drew no label leaves no points of its own, and none of the one before.
+  FPoints = FDrawingFrame == last ? FDrawing : std::string();
 }
 
 std::string TFigureTicks::TraceLine(int32_t n) const {

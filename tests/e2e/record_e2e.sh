@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # whirlix-record as a user runs it: the same arguments give the same bytes; the animation decodes
 # to the frames it rendered (composited as a viewer does), with its frame count, size, delays and
-# loop; wrong arguments give one line, status 2 and no file; the trace has a line per frame.
+# loop; wrong arguments give one line, status 2 and no file; the trace has a line per frame; a view
+# set from the start or at a tick shows, and the engine's own view changes no byte.
 #   record_e2e.sh PATH/TO/whirlix-record
 set -euo pipefail
 RECORD=$(realpath "$1")
@@ -136,6 +137,24 @@ refuse --frames 0
 refuse --frames 32769
 refuse --bogus
 refuse --size 10x10
+# A wrong view or zoom: the one line names the option and the value.
+refuse_saying() {
+  local says=$1
+  shift
+  refuse "$@"
+  [ "$(cat err.txt)" = "whirlix-record: $says (try --help)" ] || fail "$*: $(cat err.txt)"
+}
+refuse_saying "--view takes Y,X, the degrees about Y and about X, each a decimal from -100000 to 100000, not '1e3,0'" \
+  --view 1e3,0
+refuse_saying "--view takes Y,X, the degrees about Y and about X, each a decimal from -100000 to 100000, not '100001,0'" \
+  --view=100001,0
+refuse_saying "--zoom takes a decimal from 0.25 to 4, not '5'" --zoom 5
+refuse_saying "--at 3: --view takes Y,X, the degrees about Y and about X, each a decimal from -100000 to 100000, not 'x'" \
+  --at 3:--view=x
+refuse_saying "--at 3: --zoom takes a decimal from 0.25 to 4, not '0'" --at 3:--zoom=0
+refuse_saying "--at takes TICK:KEYS, TICK:--view=Y,X or TICK:--zoom=F with TICK from 0 to 32767, not '3:--frames=2'" \
+  --at 3:--frames=2
+refuse_saying "--at 9: the recording has 5 ticks, numbered 0 to 4" --frames 5 --at 9:--zoom=2
 mkdir readonly && chmod a-w readonly
 if ! touch readonly/probe 2>/dev/null; then
   status=0
@@ -153,6 +172,49 @@ grep -q "does not exist" err.txt || fail "a missing folder: $(cat err.txt)"
 "$RECORD" --quiet --frames 3 --keys "qQ?!" -o keys.gif
 cmp plain.gif keys.gif || fail "characters without a command changed the animation"
 
+# The view: --view 0,0 --zoom 1 is the engine's own, byte for byte the GIF of no option, paused
+# from the start as well; another view gives another GIF with the spin's angles unchanged.
+"$RECORD" --quiet --frames 3 --view 0,0 --zoom 1 -o own-view.gif
+cmp plain.gif own-view.gif || fail "--view 0,0 --zoom 1 changed the animation"
+"$RECORD" --quiet --frames 3 --keys " " -o paused-plain.gif
+"$RECORD" --quiet --frames 3 --keys " " --view=0,0 --zoom=1 -o paused-own.gif
+cmp paused-plain.gif paused-own.gif || fail "--view 0,0 --zoom 1 changed the animation paused from the start"
+"$RECORD" --quiet --frames 3 --view 15,-10 --zoom 1.5 -o turned.gif
+cmp -s plain.gif turned.gif && fail "--view 15,-10 --zoom 1.5 gave the default's animation"
+"$RECORD" --quiet --frames 40 --keys "mc" --at "20:mR" --view -400.5,12 --zoom 0.25 -o /dev/null \
+  --trace trace-view.txt
+[ "$(cut -d' ' -f1-2 trace-view.txt)" = "$(cut -d' ' -f1-2 trace.txt)" ] || fail "a view changed the spin's angles"
+[ "$(cut -d' ' -f3- trace-view.txt)" != "$(cut -d' ' -f3- trace.txt)" ] || fail "a view left the points where they were"
+
+# A view set at a tick: the same pictures before it, others from it on.
+"$RECORD" --quiet --frames 8 -o /dev/null --dump-frames at-plain
+"$RECORD" --quiet --frames 8 --at "5:--view=30,0" -o /dev/null --dump-frames at-view
+for n in 0 1 2 3 4; do
+  cmp -s "at-plain/frame-0000$n.ppm" "at-view/frame-0000$n.ppm" || fail "--at 5:--view=30,0 changed tick $n"
+done
+for n in 5 6 7; do
+  cmp -s "at-plain/frame-0000$n.ppm" "at-view/frame-0000$n.ppm" && fail "--at 5:--view=30,0 left tick $n as it was"
+done
+
+# Paused, a command is drawn at once: "m" typed at tick 4 makes the GIF's next frame, which shows
+# both tetrahedra, and stays to the end.
+"$RECORD" --quiet --frames 6 --at "2: " --at "4:m" -o paused-m.gif --dump-frames paused-m
+"$PYTHON" - paused-m.gif paused-m <<'PY' || fail "a command typed while paused is not the GIF's next frame"
+import sys
+from PIL import Image
+path, folder = sys.argv[1], sys.argv[2]
+dumped = [Image.open(f"{folder}/frame-{n:05d}.ppm").convert("RGB").tobytes() for n in range(6)]
+assert dumped[1] == dumped[2] == dumped[3], "paused, nothing changed"
+assert dumped[4] != dumped[3] and dumped[5] == dumped[4], "the change shows at tick 4 and stays"
+with Image.open(path) as im:
+    frames = []
+    for k in range(im.n_frames):
+        im.seek(k)
+        frames.append((im.convert("RGB").tobytes(), im.info["duration"]))
+assert [t for _, t in frames] == [70, 210, 140], [t for _, t in frames]
+assert [p for p, _ in frames] == [dumped[0], dumped[1], dumped[4]]
+PY
+
 # Without the GIF library beside it: one line saying so, status 1, no file; and it stops rendering
 # at once rather than after every frame asked for (the trace has a line per frame rendered).
 mkdir alone
@@ -165,6 +227,7 @@ grep -q 'the GIF library "hrefgf32.dll" could not be loaded' err.txt || fail "wi
 [ "$(wc -l <alone/trace.txt)" -lt 1000 ] || fail "without the library it rendered on: $(wc -l <alone/trace.txt) frames"
 
 "$RECORD" --help | grep -q -- "--dump-frames" || fail "--help"
+"$RECORD" --help | grep -q -- "--at N:--view=Y,X" || fail "--help has no --at N:--view"
 "$RECORD" --version | grep -Eq "^whirlix-record [0-9]+\.[0-9]+" || fail "--version"
 # On a terminal a bar shows the recording (frames rendered and encoded) up to 100 %; --quiet keeps it off.
 script -qec "'$RECORD' --frames 30 -o tty.gif" /dev/null >tty.txt </dev/null

@@ -3,13 +3,16 @@
 //   - the answer is either options or a message, never both and never neither;
 //   - a message is one non-empty line (the program prints it on one line before "(try --help)");
 //   - options are within their documented ranges: 1 to 32768 frames, sides of 16 to 4096, a
-//     non-empty output name, keys only before ticks the recording has (0 to frames - 1);
+//     non-empty output name, views of finite degrees up to 100000 either way, zooms from 0.25 to
+//     4, and what is done at a tick only before ticks the recording has (0 to frames - 1), no
+//     typed text empty and no more things done than arguments given;
 //   - nothing the answer holds is out of proportion to the arguments: its texts together are no
 //     longer than the input and a fixed amount; the campaign runs this with -malloc_limit_mb and
 //     -rss_limit_mb besides, for what is taken on the way.
 #include "FuzzInput.h"
 #include "RecordOptions.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,6 +33,11 @@ std::vector<std::string> Arguments(const uint8_t* data, size_t size) {
   }
   return args;
 }
+
+UNSTEERED bool GoodDegrees(long double degrees) {
+  return std::isfinite(degrees) && std::fabs(degrees) <= kMaxRecordDegrees;
+}
+UNSTEERED bool GoodZoom(long double zoom) { return zoom >= 0.25L && zoom <= 4.0L; }
 
 UNSTEERED bool HasLineBreak(const std::string& text) {
   return text.find('\n') != std::string::npos || text.find('\r') != std::string::npos;
@@ -53,10 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(o.Width >= 16 && o.Width <= 4096 && o.Height >= 16 && o.Height <= 4096);
   FUZZ_CHECK(!o.Output.empty());
   size_t held = o.Output.size() + o.DumpFolder.size() + o.TraceFile.size();
-  for (const auto& [frame, keys] : o.Keys) {
+  FUZZ_CHECK(GoodDegrees(o.View.Y) && GoodDegrees(o.View.X) && GoodZoom(o.View.Zoom));
+  size_t done = 0;
+  for (const auto& [frame, inputs] : o.Inputs) {
     FUZZ_CHECK(frame >= 0 && frame < o.Frames);
-    held += keys.size();
+    for (const TTickInput& input : inputs) {
+      ++done;
+      if (const auto* keys = std::get_if<std::string>(&input)) {
+        FUZZ_CHECK(!keys->empty());
+        held += keys->size();
+      } else if (const auto* view = std::get_if<TViewInput>(&input)) {
+        FUZZ_CHECK(GoodDegrees(view->Y) && GoodDegrees(view->X));
+      } else {
+        FUZZ_CHECK(GoodZoom(std::get<TZoomInput>(input).Zoom));
+      }
+    }
   }
+  FUZZ_CHECK(done <= args.size());
   // The default output name is the only text not taken from the arguments.
   FUZZ_CHECK(held <= size + TRecordOptions{}.Output.size());
   return 0;

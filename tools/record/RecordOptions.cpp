@@ -1,6 +1,9 @@
 #include "RecordOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -11,6 +14,52 @@ std::optional<int64_t> Number(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
   return value;
+}
+
+// A decimal number from first to last: an optional sign, digits with at most one point among
+// them (".5" and "2." too), nothing else: no exponent, no spaces, no "inf". Up to 18 significant
+// digits and 27 after the point (trailing zeros aside): the digits make a whole number a long
+// double holds exactly, divided by a power of ten it holds exactly, so the value is the text's
+// rounded once, the same from run to run. A negative zero is zero.
+std::optional<long double> Decimal(std::string_view text) {
+  if (text.empty() || text.size() > 40) return std::nullopt;
+  const bool negative = text.front() == '-';
+  if (negative || text.front() == '+') text.remove_prefix(1);
+  const size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  for (const std::string_view part : {whole, fraction})
+    for (const char c : part)
+      if (c < '0' || c > '9') return std::nullopt;
+  while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  std::string digits = std::string(whole) + std::string(fraction);
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  if (digits.size() > 18 || fraction.size() > 27) return std::nullopt;
+  uint64_t mantissa = 0;
+  for (const char c : digits) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+  long double scale = 1.0L;
+  for (size_t i = 0; i < fraction.size(); ++i) scale *= 10.0L;
+  const long double value = static_cast<long double>(mantissa) / scale;
+  return (negative ? -value : value) + 0.0L;
+}
+
+// --view's Y,X, each within kMaxRecordDegrees.
+std::optional<TViewInput> View(std::string_view text) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::optional<long double> y = Decimal(text.substr(0, comma));
+  const std::optional<long double> x = Decimal(text.substr(comma + 1));
+  if (!y || !x || std::fabs(*y) > kMaxRecordDegrees || std::fabs(*x) > kMaxRecordDegrees) return std::nullopt;
+  return TViewInput{*y, *x};
+}
+
+// --zoom's F, within the engine's range.
+std::optional<long double> Zoom(std::string_view text) {
+  const std::optional<long double> zoom = Decimal(text);
+  if (!zoom || *zoom < 0.25L || *zoom > 4.0L) return std::nullopt;
+  return zoom;
 }
 
 // An argument as a message shows it: in quotes, with line breaks and other control characters
@@ -27,6 +76,25 @@ std::string Quoted(const std::string& text) {
     else quoted += c;
   }
   return quoted + "'";
+}
+
+std::string ViewError(const std::string& text) {
+  return "--view takes Y,X, the degrees about Y and about X, each a decimal from -100000 to 100000, not " +
+         Quoted(text);
+}
+
+std::string ZoomError(const std::string& text) { return "--zoom takes a decimal from 0.25 to 4, not " + Quoted(text); }
+
+// Characters typed before a tick: after those typed just before them, as one text.
+void AddKeys(TTickInputs& inputs, int32_t tick, const std::string& keys) {
+  std::vector<TTickInput>& list = inputs[tick];  // there even when empty: the tick is checked
+  if (keys.empty()) return;
+  if (!list.empty())
+    if (auto* before = std::get_if<std::string>(&list.back())) {
+      *before += keys;
+      return;
+    }
+  list.emplace_back(keys);
 }
 
 }  // namespace
@@ -54,7 +122,7 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
     };
     const bool takesValue = name == "-o" || name == "--output" || name == "-n" || name == "--frames" ||
                             name == "--size" || name == "--keys" || name == "--at" || name == "--dump-frames" ||
-                            name == "--trace";
+                            name == "--trace" || name == "--view" || name == "--zoom";
     if (!takesValue && inlineValue) return fail("option " + Quoted(name) + " takes no value");
     if (name == "-h" || name == "--help") {
       options.Help = true;
@@ -101,14 +169,38 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
       options.Width = static_cast<int32_t>(*w);
       options.Height = static_cast<int32_t>(*h);
     } else if (name == "--keys") {
-      options.Keys[0] += *text;
+      AddKeys(options.Inputs, 0, *text);
+    } else if (name == "--view") {
+      const std::optional<TViewInput> view = View(*text);
+      if (!view) return fail(ViewError(*text));
+      options.View.Y = view->Y;
+      options.View.X = view->X;
+    } else if (name == "--zoom") {
+      const std::optional<long double> zoom = Zoom(*text);
+      if (!zoom) return fail(ZoomError(*text));
+      options.View.Zoom = *zoom;
     } else if (name == "--at") {
+      const std::string forms = "--at takes TICK:KEYS, TICK:--view=Y,X or TICK:--zoom=F with TICK from 0 to " +
+                                 std::to_string(kMaxRecordFrames - 1) + ", not " + Quoted(*text);
       const size_t colon = text->find(':');
-      const std::optional<int64_t> tick = colon == std::string::npos ? std::nullopt : Number(text->substr(0, colon));
-      if (!tick || *tick >= kMaxRecordFrames)
-        return fail("--at takes TICK:KEYS with TICK from 0 to " + std::to_string(kMaxRecordFrames - 1) + ", not " +
-                    Quoted(*text));
-      options.Keys[static_cast<int32_t>(*tick)] += text->substr(colon + 1);
+      const std::optional<int64_t> number = colon == std::string::npos ? std::nullopt : Number(text->substr(0, colon));
+      if (!number || *number >= kMaxRecordFrames) return fail(forms);
+      const auto tick = static_cast<int32_t>(*number);
+      const std::string what = text->substr(colon + 1);
+      // A text starting with "--" is an option for the tick; any other is typed, a lone "-" too.
+      if (what.rfind("--", 0) != 0) {
+        AddKeys(options.Inputs, tick, what);
+      } else if (what.rfind("--view=", 0) == 0) {
+        const std::optional<TViewInput> view = View(std::string_view(what).substr(7));
+        if (!view) return fail("--at " + std::to_string(tick) + ": " + ViewError(what.substr(7)));
+        options.Inputs[tick].emplace_back(*view);
+      } else if (what.rfind("--zoom=", 0) == 0) {
+        const std::optional<long double> zoom = Zoom(std::string_view(what).substr(7));
+        if (!zoom) return fail("--at " + std::to_string(tick) + ": " + ZoomError(what.substr(7)));
+        options.Inputs[tick].emplace_back(TZoomInput{*zoom});
+      } else {
+        return fail(forms);
+      }
     } else if (name == "--dump-frames") {
       if (text->empty()) return fail("the folder for --dump-frames is empty");
       options.DumpFolder = *text;
@@ -117,8 +209,8 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
       options.TraceFile = *text;
     }
   }
-  // A key typed before a tick that never comes would be lost without a word.
-  if (const auto last = options.Keys.rbegin(); last != options.Keys.rend() && last->first >= options.Frames)
+  // What is asked for before a tick that never comes would be lost without a word.
+  if (const auto last = options.Inputs.rbegin(); last != options.Inputs.rend() && last->first >= options.Frames)
     return fail("--at " + std::to_string(last->first) + ": the recording has " + std::to_string(options.Frames) +
                 (options.Frames == 1 ? " tick, number 0" : " ticks, numbered 0 to " + std::to_string(options.Frames - 1)));
   result.Options = options;
@@ -139,8 +231,19 @@ per change of the picture, shown for as long as the picture stays.
                          (default: 403x403, the window's); one number gives a square
       --keys TEXT        the program's command characters, typed before the first
                          tick, e.g. --keys "mm c rrr"; a space pauses or resumes
+      --view Y,X         the view from the start: the figure turned Y degrees about
+                         the upright axis (as the Right arrow key turns it), then X
+                         about the level one (as the Down arrow key does); each a
+                         decimal from -100000 to 100000 (default: 0,0)
+      --zoom F           the zoom from the start, a decimal from 0.25 to 4
+                         (default: 1; a wheel notch or Page Up is 2^(1/4))
       --at N:TEXT        characters typed before tick N (0 is the first tick, and
                          N must be below the number of ticks); may be given many times
+      --at N:--view=Y,X  the view set before tick N, as --view gives it
+      --at N:--zoom=F    the zoom set before tick N, as --zoom gives it; what is
+                         given for one tick is done in the order given; a TEXT
+                         starting with "--" is one of these two, so a "-" is
+                         typed with --keys or in a TEXT not starting with "--"
       --dump-frames DIR  also write every tick's picture as DIR/frame-00000.ppm, ...
       --trace FILE       write one line per tick: its number, the spin angle in
                          degrees and the screen point x,y of every vertex drawn
@@ -159,7 +262,8 @@ Commands:
   R r G g B b W w        the red, green, blue or white weight up or down
   x y z                  that axis turns at full or at one-third speed
   0                      weights and speeds back to the start
-  space                  pause or resume; while paused the picture stays
+  space                  pause or resume; while paused the spin stays, and every
+                         change (a command, a view, a zoom) is drawn at once
 Other characters do nothing.
 
 Exit status:

@@ -1,6 +1,8 @@
 // The recorder's command line: what to render and where to put it.
 #pragma once
 
+#include "FigureTicks.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -10,14 +12,20 @@
 inline constexpr int32_t kMaxRecordFrames = 32768;
 // One full climb of the spin angle.
 inline constexpr int32_t kDefaultRecordFrames = 350;
+// The largest number of degrees --view takes either way; the engine keeps a view within a turn.
+inline constexpr long double kMaxRecordDegrees = 100000.0L;
 
 struct TRecordOptions {
   std::string Output = "whirlix.gif";
   int32_t Frames = kDefaultRecordFrames;
   int32_t Width = 403;
   int32_t Height = 403;
-  // Characters typed before the tick of the given number (0 is before the first tick).
-  std::map<int32_t, std::string> Keys;
+  // The view and the zoom from the start (--view, --zoom).
+  TFigureView View;
+  // What is done before the tick of the given number (0 is before the first tick), in the order
+  // given: characters typed (--keys, --at N:KEYS), the view or the zoom set (--at N:--view=Y,X,
+  // --at N:--zoom=F). Characters typed one after the other are one text.
+  TTickInputs Inputs;
   std::string DumpFolder;  // empty: no frames dumped
   std::string TraceFile;   // empty: no trace
   bool Optimize = false;  // the smallest GIF the coder can find, at many times the time

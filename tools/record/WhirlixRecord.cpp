@@ -167,7 +167,7 @@ bool WritePpm(const QImage& picture, const std::string& fileName) {
 // moreRoom says whether the GIF failed only for want of room.
 std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgressBar& bar, bool& moreRoom) {
   TFigureImage figure(options.Width, options.Height);
-  TFigureTicks ticks(figure.Figure(), options.Keys);
+  TFigureTicks ticks(figure.Figure(), options.Inputs, options.View);
 
   std::unique_ptr<FILE, int (*)(FILE*)> trace(nullptr, std::fclose);
   if (!options.TraceFile.empty()) {
