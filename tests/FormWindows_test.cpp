@@ -2,7 +2,10 @@
 // pixels (96 to the inch) at every DPI; the window shows device pixels: its client area, the
 // drawing surface's size as the engine sees it, the labels' faces and places, where the mouse
 // finds them, what it hands them, and their tooltips all follow the DPI, and WM_DPICHANGED
-// carries them to a new one.
+// carries them to a new one. The drawing is held and turned by the left button (a press that
+// moves is a drag, not a click, until the release, the mouse's capture lost or a release that
+// never came), zoomed by the wheel, shows an open hand and a closed one while held, and the
+// window hands the keys that type nothing to the form.
 #include "Image.h"
 #include "Label.h"
 #include "Win32Window.h"
@@ -13,7 +16,9 @@
 #include <commctrl.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +45,15 @@ public:
     Surface = new TImage(&Form);
     Surface->SetAlign(alClient);
     Surface->OnMouseDown = [this](TObject*, TMouseButton, int32_t x, int32_t y) { Presses.emplace_back(x, y); };
+    Surface->OnClick = [this](TObject*) { ++SurfaceClicks; };
+    Surface->SetOnDrag([this](TObject*, double dx, double dy) {
+      ++Drags;
+      DragX += dx;
+      DragY += dy;
+      CursorWhileDragged = GetCursor();
+    });
+    Surface->OnWheel = [this](TObject*, double notches) { Wheels.push_back(notches); };
+    Form.OnKeyDown = [this](TObject*, TKey key) { Keys.push_back(key); };
     Form.OnResize = [this](TObject*) { Place(); };
     Place();
   }
@@ -54,6 +68,15 @@ public:
     SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     SendMessageW(Window(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
   }
+  // The mouse at (x, y) of the client area with the left button held (the capture brings places
+  // outside it, below 0 too).
+  void Drag(int x, int y) { SendMessageW(Window(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
+  // The wheel turned by delta (WHEEL_DELTA a notch) with the mouse at (x, y) of the client area.
+  void Wheel(int x, int y, int delta) {
+    POINT p{x, y};
+    ClientToScreen(Window(), &p);
+    SendMessageW(Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(p.x, p.y));
+  }
 
   TCustomForm Form;
   TLabel* Link;
@@ -62,6 +85,12 @@ public:
   int LinkEntered = 0;
   int LinkLeft = 0;
   std::vector<std::pair<int32_t, int32_t>> Presses;
+  int SurfaceClicks = 0;
+  int Drags = 0;
+  double DragX = 0, DragY = 0;
+  HCURSOR CursorWhileDragged = nullptr;
+  std::vector<double> Wheels;
+  std::vector<TKey> Keys;
 
 private:
   void Place() {
@@ -229,6 +258,197 @@ TEST(FormWindow, ALabelWithoutAFaceTakesTheWindows) {
   form.SetFormFont(TFontFace{"MS Shell Dlg 2", -22, false});
   ChangeWindowDpi(WindowHandle(form), 192, 300, 300);
   EXPECT_EQ(plain->BoundsRect(), own->BoundsRect()) << "both faces made again at 192";
+}
+
+// One step of the mouse in a case: a message of the left button, in logical pixels of the client
+// area (the window is at the case's DPI), or the mouse's capture taken by another window.
+enum class TStep { Press, Drag, Release, MoveWithoutButton, CaptureTaken };
+struct TMouseStep {
+  TStep Step;
+  int X = 0, Y = 0;
+};
+
+// The left button on the drawing: what becomes a click, what a drag, and that every press ends.
+// The last case ends without a release: the next press must not count the old press's motion.
+TEST(FormWindow, TheLeftButtonClicksOrDragsTheDrawing) {
+  const struct {
+    const char* Name;
+    std::vector<TMouseStep> Steps;
+    int Clicks;
+    bool Dragged;
+    double Dx, Dy;  // the drag's motion in all, in logical pixels
+  } cases[] = {
+      {"a press and release", {{TStep::Press, 100, 100}, {TStep::Release, 100, 100}}, 1, false, 0, 0},
+      {"a tremble within the drag distance",
+       {{TStep::Press, 100, 100}, {TStep::Drag, 103, 102}, {TStep::Release, 103, 102}}, 1, false, 0, 0},
+      {"a drag", {{TStep::Press, 100, 100}, {TStep::Drag, 110, 100}, {TStep::Drag, 130, 90}, {TStep::Release, 130, 90}},
+       0, true, 30, -10},
+      {"a drag out of the window, released there",
+       {{TStep::Press, 100, 100}, {TStep::Drag, 40, 100}, {TStep::Drag, -50, 120}, {TStep::Release, -50, 120}},
+       0, true, -150, 20},
+      {"a press released outside the window", {{TStep::Press, 100, 100}, {TStep::Release, -20, 100}}, 0, false, 0, 0},
+      {"the capture taken while dragging: the moves after it drag nothing",
+       {{TStep::Press, 100, 100}, {TStep::Drag, 120, 100}, {TStep::CaptureTaken},
+        {TStep::Drag, 160, 100}, {TStep::Release, 160, 100}},
+       0, true, 20, 0},
+      {"a release that never came: the press ends at the next move without the button",
+       {{TStep::Press, 100, 100}, {TStep::MoveWithoutButton, 100, 100}, {TStep::Drag, 150, 100},
+        {TStep::Release, 150, 100}},
+       0, false, 0, 0},
+      {"a press without its release, then a click",
+       {{TStep::Press, 100, 100}, {TStep::Press, 200, 200}, {TStep::Release, 200, 200}}, 1, false, 0, 0},
+  };
+  const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  for (const int dpi : {96, 144}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << dpi << " DPI, " << c.Name);
+      TDpiForm f;
+      f.SetDpi(dpi);
+      const auto at = [&](int v) { return DevicePixels(v, dpi); };
+      for (const TMouseStep& step : c.Steps) {
+        const LPARAM place = MAKELPARAM(at(step.X), at(step.Y));
+        switch (step.Step) {
+          case TStep::Press: SendMessageW(f.Window(), WM_LBUTTONDOWN, MK_LBUTTON, place); break;
+          case TStep::Drag: f.Drag(at(step.X), at(step.Y)); break;
+          case TStep::Release: SendMessageW(f.Window(), WM_LBUTTONUP, 0, place); break;
+          case TStep::MoveWithoutButton: SendMessageW(f.Window(), WM_MOUSEMOVE, 0, place); break;
+          case TStep::CaptureTaken:
+            ASSERT_EQ(GetCapture(), f.Window()) << "the press holds the mouse";
+            SetCapture(other);
+            break;
+        }
+      }
+      EXPECT_EQ(f.SurfaceClicks, c.Clicks);
+      EXPECT_EQ(f.Drags > 0, c.Dragged);
+      // Each device pixel is a logical pixel rounded; the drag's motion follows within that.
+      EXPECT_NEAR(f.DragX, c.Dx, 1.0);
+      EXPECT_NEAR(f.DragY, c.Dy, 1.0);
+      EXPECT_EQ(f.LinkClicks, 0);
+      EXPECT_NE(GetCapture(), f.Window()) << "every press gives the mouse back";
+      ReleaseCapture();
+    }
+  }
+  DestroyWindow(other);
+}
+
+// The pointer's shape, as the window sets it for the mouse at (x, y) of its client area (the
+// system asks it as the mouse moves, unless a press holds the mouse).
+HCURSOR CursorAt(HWND window, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  SetCursorPos(p.x, p.y);
+  SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  return GetCursor();
+}
+
+// An open hand over the drawing that can be held, a closed one while it is held (set at once, as
+// the system asks nothing of a window holding the mouse), the open hand again after the release;
+// the link's pointing hand over a label, also over the drawing's pass-through areas; the arrow
+// over a drawing that cannot be held.
+TEST(FormWindow, ThePointerShowsHowTheDrawingIsHeld) {
+  const HCURSOR open = HandCursor(crOpenHand), closed = HandCursor(crClosedHand);
+  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW), pointing = LoadCursorA(nullptr, IDC_HAND);
+  ASSERT_NE(open, arrow);
+  ASSERT_NE(closed, arrow);
+  ASSERT_NE(open, closed);
+  TDpiForm f;
+  ShowWindow(f.Window(), SW_SHOWNOACTIVATE);
+  UpdateWindow(f.Window());
+  EXPECT_EQ(CursorAt(f.Window(), 100, 100), open);
+  const TRect link = f.Link->BoundsRect();
+  EXPECT_EQ(CursorAt(f.Window(), link.Left + 2, (link.Top + link.Bottom) / 2), pointing);
+
+  CursorAt(f.Window(), 100, 100);
+  SendMessageW(f.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+  EXPECT_EQ(GetCursor(), open) << "a press is not yet a drag";
+  f.Drag(120, 100);
+  EXPECT_EQ(f.CursorWhileDragged, closed);
+  EXPECT_EQ(GetCursor(), closed);
+  SendMessageW(f.Window(), WM_LBUTTONUP, 0, MAKELPARAM(120, 100));
+  EXPECT_EQ(GetCursor(), open) << "released over the drawing";
+
+  f.Surface->SetOnDrag(nullptr);
+  EXPECT_EQ(CursorAt(f.Window(), 100, 100), arrow);
+}
+
+// The wheel's notches (WHEEL_DELTA each, parts of one from a smooth wheel) go to the drawing under
+// the mouse and to it when the mouse is outside the window; over a label they are the label's.
+TEST(FormWindow, TheWheelTurnsTheDrawingUnderTheMouse) {
+  const struct {
+    const char* Name;
+    int X, Y;  // in logical pixels; over the link when OverLink
+    bool OverLink;
+    int Delta;
+    std::vector<double> Wheels;
+  } cases[] = {
+      {"a notch away", 100, 100, false, WHEEL_DELTA, {1.0}},
+      {"two notches toward", 100, 100, false, -2 * WHEEL_DELTA, {-2.0}},
+      {"part of a notch", 100, 100, false, WHEEL_DELTA / 4, {0.25}},
+      {"outside the window", -40, 100, false, WHEEL_DELTA, {1.0}},
+      {"over a label", 0, 0, true, WHEEL_DELTA, {}},
+  };
+  for (const int dpi : {96, 192}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << dpi << " DPI, " << c.Name);
+      TDpiForm f;
+      f.SetDpi(dpi);
+      const TRect link = f.Link->BoundsRect();
+      const int x = c.OverLink ? link.Left + 2 : c.X, y = c.OverLink ? (link.Top + link.Bottom) / 2 : c.Y;
+      f.Wheel(DevicePixels(x, dpi), DevicePixels(y, dpi), c.Delta);
+      EXPECT_EQ(f.Wheels, c.Wheels);
+    }
+  }
+}
+
+// The keys that type nothing reach the form as they are pressed and repeated, with Shift too;
+// with Ctrl, Alt or a Windows key held they are the system's shortcuts, and other keys never come.
+TEST(FormWindow, TheKeysThatTypeNothingReachTheForm) {
+  const struct {
+    WPARAM Code;
+    int Held;  // a modifier's virtual-key code, or 0
+    bool Repeat;
+    std::vector<TKey> Keys;
+  } cases[] = {
+      {VK_LEFT, 0, false, {TKey::Left}},       {VK_RIGHT, 0, false, {TKey::Right}},
+      {VK_UP, 0, false, {TKey::Up}},           {VK_DOWN, 0, false, {TKey::Down}},
+      {VK_PRIOR, 0, false, {TKey::PageUp}},    {VK_NEXT, 0, false, {TKey::PageDown}},
+      {VK_HOME, 0, false, {TKey::Home}},       {VK_RIGHT, 0, true, {TKey::Right}},
+      {VK_UP, VK_SHIFT, false, {TKey::Up}},    {VK_LEFT, VK_CONTROL, false, {}},
+      {VK_HOME, VK_MENU, false, {}},           {VK_NEXT, VK_LWIN, false, {}},
+      {VK_END, 0, false, {}},                  {'M', 0, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.Code << ", held " << c.Held << (c.Repeat ? ", a repeat" : ""));
+    TDpiForm f;
+    BYTE state[256] = {};
+    if (c.Held != 0) state[c.Held] = 0x80;
+    SetKeyboardState(state);
+    // A repeat has the key's previous state (bit 30) set and a repeat count.
+    const LPARAM info = c.Repeat ? (LPARAM{1} << 30) | 3 : 1;
+    SendMessageW(f.Window(), WM_KEYDOWN, c.Code, info);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    EXPECT_EQ(f.Keys, c.Keys);
+  }
+}
+
+// The system's pinch reports the distance between the fingers; each report after the first is
+// the factor since the one before, a new pinch starting afresh.
+TEST(PinchRatio, EachReportIsTheFactorSinceTheLast) {
+  const struct {
+    uint64_t Distance;
+    bool Begins;
+    double Factor;  // 0: none
+  } reports[] = {
+      {200, true, 0}, {300, false, 1.5}, {150, false, 0.5}, {150, false, 1.0},
+      {400, true, 0}, {100, false, 0.25}, {0, false, 0}, {50, false, 0},
+  };
+  TPinchRatio pinch;
+  for (const auto& r : reports) {
+    SCOPED_TRACE(testing::Message() << r.Distance << (r.Begins ? ", begins" : ""));
+    EXPECT_DOUBLE_EQ(pinch.Report(r.Distance, r.Begins), r.Factor);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The drawing surface on Windows hands out its picture as last drawn, and the drawing after that
 // reaches the surface's picture again, while the copy handed out keeps its pixels. The picture is
 // in the window's device pixels, its lines one logical pixel wide, at every DPI. The copy's handle,
-// which the GIF library reads, is a DIB section the system reads back as the picture.
+// which the GIF library reads, is a DIB section the system reads back as the picture. The hands
+// shown over a picture that can be held are cursors of the backend's own.
 #include "Bitmap.h"
 #include "Image.h"
 #include "Win32Window.h"
@@ -123,6 +124,62 @@ TEST(TBitmap, AHandleForSidesUpTo32767) {
     bitmap.Assign(NewBitmapPixels(c.Width, c.Height));
     EXPECT_EQ(bitmap.Handle() != nullptr, c.Handle);
   }
+}
+
+// A pixel of a hand's masks: outside the hand, or drawn black or white.
+enum class THandPixel { Clear, Black, White };
+THandPixel HandPixel(const THandMasks& m, int x, int y) {
+  if (x < 0 || y < 0 || x >= THandMasks::kSide || y >= THandMasks::kSide) return THandPixel::Clear;
+  const int at = (y * THandMasks::kSide + x) / 8;
+  const int bit = 0x80 >> (x % 8);
+  if (m.And[at] & bit) return THandPixel::Clear;
+  return m.Xor[at] & bit ? THandPixel::White : THandPixel::Black;
+}
+
+// Each hand is white inside a black outline, so it shows on light and dark pictures alike, with
+// its hotspot in the white of the palm; the open hand's fingers reach higher than the closed
+// one's. The system makes a 32x32 cursor of each, with that hotspot, once for the program.
+TEST(HandCursor, EachHandIsWhiteInsideABlackOutlineWithTheHotspotInThePalm) {
+  const THandMasks open = HandMasks(false), closed = HandMasks(true);
+  int tops[2] = {THandMasks::kSide, THandMasks::kSide};
+  for (const bool isClosed : {false, true}) {
+    SCOPED_TRACE(isClosed ? "closed" : "open");
+    const THandMasks& m = isClosed ? closed : open;
+    int white = 0, black = 0, unframed = 0;
+    for (int y = 0; y < THandMasks::kSide; ++y)
+      for (int x = 0; x < THandMasks::kSide; ++x) {
+        const THandPixel p = HandPixel(m, x, y);
+        if (p == THandPixel::Clear) continue;
+        if (y < tops[isClosed]) tops[isClosed] = y;
+        (p == THandPixel::White ? white : black) += 1;
+        const bool edge = HandPixel(m, x + 1, y) == THandPixel::Clear || HandPixel(m, x - 1, y) == THandPixel::Clear ||
+                          HandPixel(m, x, y + 1) == THandPixel::Clear || HandPixel(m, x, y - 1) == THandPixel::Clear;
+        if (edge && p == THandPixel::White) ++unframed;
+      }
+    EXPECT_GT(white, 150) << "a palm and fingers";
+    EXPECT_GT(black, 60) << "their outline";
+    EXPECT_EQ(unframed, 0) << "white pixels on the hand's edge";
+    EXPECT_EQ(HandPixel(m, THandMasks::kHotX, THandMasks::kHotY), THandPixel::White) << "the hotspot in the palm";
+    EXPECT_EQ(HandPixel(m, 0, 0), THandPixel::Clear);
+
+    const HCURSOR cursor = HandCursor(isClosed ? crClosedHand : crOpenHand);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor, HandCursor(isClosed ? crClosedHand : crOpenHand)) << "made once";
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(cursor, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, static_cast<DWORD>(THandMasks::kHotX));
+    EXPECT_EQ(info.yHotspot, static_cast<DWORD>(THandMasks::kHotY));
+    BITMAP mask{};
+    ASSERT_EQ(GetObjectW(info.hbmMask, sizeof mask, &mask), static_cast<int>(sizeof mask));
+    EXPECT_EQ(mask.bmWidth, THandMasks::kSide);
+    // A monochrome cursor's mask holds both planes, the AND plane above the XOR plane.
+    EXPECT_EQ(mask.bmHeight, info.hbmColor == nullptr ? 2 * THandMasks::kSide : THandMasks::kSide);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  }
+  EXPECT_LT(tops[0] + 4, tops[1]) << "the open hand's fingers stretch up";
+  EXPECT_EQ(HandCursor(crDefault), LoadCursorA(nullptr, IDC_ARROW));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ HCURSOR HandCursor(TCursor cursor);
 struct THandMasks {
   static constexpr int kSide = 32;
   static constexpr int kHotX = 16;
-  static constexpr int kHotY = 20;
+  static constexpr int kHotY = 22;
   uint8_t And[kSide * kSide / 8];
   uint8_t Xor[kSide * kSide / 8];
 };
