@@ -2,7 +2,8 @@
 # The real program as a native Wayland client, under a headless sway of the test's own, driven
 # with keys from wtype and photographed with grim: the title and the application id it asks for,
 # the figure in the window, space stopping and restarting it, "*" writing a test.gif equal to the
-# drawing shown, and a snapshot that cannot be written showing a message box that Return closes.
+# drawing shown, the arrows turning the paused figure and back, and a snapshot that cannot be
+# written showing a message box that Return closes.
 # Three times: with the compositor's decorations (the window is the drawing area, at the size the
 # program gives it) and with the program's own (Qt's title bar, as under compositors that draw none:
 # the drawing sits inside the window at a place the test looks for), on a screen of scale 1; then
@@ -131,6 +132,7 @@ figure_shown() {
   [ "$blue" -gt 5 ] && [ "$red" -gt 5 ] && [ "$green" -gt 5 ]
 }
 moved_from() { shot now; [ "$(analyse differ "$WORK/$1.png" "$WORK/now.png")" = yes ]; }
+same_as() { shot now; [ "$(analyse differ "$WORK/$1.png" "$WORK/now.png")" = no ]; }
 # Stopped: three shots over more than a second, a dozen ticks, are the same.
 still() {
   local n
@@ -223,6 +225,15 @@ check_window() {
     [ $((repeated * 10)) -lt "$extent" ] || fail "the figure looks scaled up: $repeated of $extent lines repeat"
   fi
   [ "$(ls -A "$RUN")" = test.gif ] || fail "left in the folder: $(ls -A "$RUN" | tr '\n' ' ')"
+
+  # 3b. Still paused, the arrows turn the view at once, and as many the other way give back the
+  # picture pixel for pixel; "m" shows at once too.
+  key -k Right -k Right -k Right
+  wait_until 10 "Right did not turn the paused figure" moved_from paused
+  key -k Left -k Left -k Left
+  wait_until 10 "Left as often as Right did not give back the picture" same_as paused
+  key m
+  wait_until 10 "\"m\" did not show at once while paused" moved_from paused
 
   # 4. A snapshot that cannot be written (test.gif is a folder): a message box, a dialog of the
   # main window titled with the program's name, which has the keyboard, so that Return closes it;
