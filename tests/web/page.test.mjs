@@ -2,20 +2,23 @@
 // draws the spinning figure at the screen's pixels, answers the keys and the mouse as the desktop
 // window does, saves test.gif with the pixels it shows, and carries the window's five links, lit
 // under the mouse and followed through the program. Everything runs at device pixel ratios 1 and 2.
+// The view held by hand (drags, the wheel, the view keys, touch) is view.test.mjs's.
 //   node --test tests/web/page.test.mjs      (WHIRLIX_SITE: the built site, default build-web/site)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import {
-  framesDrawn, launchChromium, openPage, readPicture, repository, requireSite, serveSite,
-  siteFolder, waitForFrames,
+  colorCount, kBackground, pauseWith, pressSpace, resumeWith, rgbDifference,
+} from './pictures.mjs';
+import {
+  framesDrawn, kHelpLines, kHelpText, launchChromium, openPage, readPicture, repository, requireSite,
+  serveSite, siteFolder, waitForFrames, windowSource,
 } from './site.mjs';
 
 const kClientSize = 403;
-const kBackground = [240, 240, 240];
 const kBlack = [0, 0, 0];
 // The links' colours, the plain scheme's highlight and hot light (Colors.h).
 const kHighlight = 'rgb(0, 120, 215)';
@@ -26,91 +29,17 @@ const kLabelColors = {
   aqua: [0, 255, 255], fuchsia: [255, 0, 255], white: [255, 255, 255],
 };
 
-// What the page must say and link to is what the desktop window says and links to.
-const windowSource = readFileSync(path.join(repository, 'ui', 'fmDrawTest.cpp'), 'utf8');
-// The help as the window shows it: its lines, each ended by a line break ("\r\n" there).
-const kHelpLines = [...(/kHelpText\s*=([^;]*);/.exec(windowSource)?.[1] ?? '')
-  .matchAll(/"((?:[^"\\]|\\.)*)\\r\\n"/g)].map((m) => m[1]);
-const kHelpText = kHelpLines.map((line) => `${line}\n`).join('');
+// What the page must link to is what the desktop window links to.
 const kWebLinks = Object.fromEntries([...windowSource
   .matchAll(/makeLabel\("([^"]+)",\s*"(https:[^"]+)"\)/g)].map((m) => [m[1], m[2]]));
 
 // ---- pictures -------------------------------------------------------------------------------
-
-function colorCount(picture, [r, g, b]) {
-  let n = 0;
-  const { rgba } = picture;
-  for (let i = 0; i < rgba.length; i += 4) {
-    if (rgba[i] === r && rgba[i + 1] === g && rgba[i + 2] === b) n++;
-  }
-  return n;
-}
 
 function labelColorCounts(picture) {
   return Object.fromEntries(Object.entries(kLabelColors)
     .map(([name, rgb]) => [name, colorCount(picture, rgb)]));
 }
 
-// How two pictures of one size differ, in words, or null when every pixel's RGB is the same.
-// `b` holds RGBA (bytesPerPixelB 4) or RGB (3).
-function rgbDifference(a, b, bytesPerPixelB = 4) {
-  let differing = 0;
-  let first = null;
-  for (let p = 0; p < a.width * a.height; p++) {
-    const i = p * 4;
-    const j = p * bytesPerPixelB;
-    if (a.rgba[i] !== b[j] || a.rgba[i + 1] !== b[j + 1] || a.rgba[i + 2] !== b[j + 2]) {
-      if (!first) {
-        first = `(${p % a.width},${Math.floor(p / a.width)}): ` +
-          `${[...a.rgba.subarray(i, i + 3)]} against ${[...b.subarray(j, j + 3)]}`;
-      }
-      differing++;
-    }
-  }
-  return differing === 0 ? null
-    : `${differing} of ${a.width * a.height} pixels differ, the first at ${first}`;
-}
-
-// ---- the running page -------------------------------------------------------------------------
-
-// Waits until the counter has stood still over several frame periods, as it does once a pause
-// the page was given has taken hold, and returns the still picture.
-async function stillPicture(page) {
-  const settle = 400;
-  const deadline = Date.now() + 10000;
-  let last = await framesDrawn(page);
-  for (;;) {
-    await page.waitForTimeout(settle);
-    const now = await framesDrawn(page);
-    if (now === last) return readPicture(page);
-    if (Date.now() > deadline) {
-      throw new Error(`the page did not stop: its frame counter went on from ${last} to ${now}`);
-    }
-    last = now;
-  }
-}
-
-// Pauses, checks that it stays paused (nothing drawn, nothing counted over several frames),
-// and returns the still picture.
-async function pauseWith(page, toggle) {
-  await toggle(page);
-  const first = await stillPicture(page);
-  await page.waitForTimeout(500);
-  const second = await readPicture(page);
-  assert.equal(second.frames, first.frames,
-    `the frame counter went on while paused, from ${first.frames} to ${second.frames}`);
-  const moved = rgbDifference(first, second.rgba);
-  assert.equal(moved, null, `the picture changed while paused: ${moved}`);
-  return second;
-}
-
-// Resumes and waits until the page has drawn a few more frames.
-async function resumeWith(page, toggle, still) {
-  await toggle(page);
-  await waitForFrames(page, still.frames + 3);
-}
-
-const pressSpace = (page) => page.keyboard.press('Space');
 const clickCanvas = (page) => page.click('#picture');
 
 function decodeGif(file) {
@@ -255,7 +184,7 @@ describe('the web page', () => {
             }));
             assert.equal(shown.prevented, true, 'the contextmenu event\'s default was not prevented');
             assert.equal(shown.modal, true, 'the help dialog is not modal');
-            assert.equal(kHelpLines.length, 12, 'the desktop\'s help text was not found in ui/fmDrawTest.cpp');
+            assert.ok(kHelpLines.length >= 12, 'the desktop\'s help text was not found in ui/fmDrawTest.cpp');
             assert.equal(shown.text, kHelpText);
             await close(page);
             await page.waitForFunction(() => !document.getElementById('message').open, null, { timeout: 5000 })

@@ -2,7 +2,7 @@
 // Debian's Chromium driven by playwright-core, and the page's picture and frame counter.
 // Nothing here judges the page; the tests do.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -10,6 +10,14 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+// What the page must say is what the desktop window says (ui/fmDrawTest.cpp).
+export const windowSource = readFileSync(path.join(repository, 'ui', 'fmDrawTest.cpp'), 'utf8');
+// The help as the window shows it: its lines, each ended by a line break ("\r\n" there, "\n" in
+// the page).
+export const kHelpLines = [...(/kHelpText\s*=([^;]*);/.exec(windowSource)?.[1] ?? '')
+  .matchAll(/"((?:[^"\\]|\\.)*)\\r\\n"/g)].map((m) => m[1]);
+export const kHelpText = kHelpLines.map((line) => `${line}\n`).join('');
 
 // The folder scripts/build-web.sh makes, or another one given in WHIRLIX_SITE.
 export function siteFolder() {
@@ -94,12 +102,14 @@ export function launchChromium() {
 }
 
 // A page at the given device pixel ratio, with everything it reports as an error collected from
-// its first moment on.
-export async function openPage(browser, url, deviceScaleFactor) {
+// its first moment on; `options` for the browser context replace the desktop's (a phone's
+// screen and touch, say).
+export async function openPage(browser, url, deviceScaleFactor, options = {}) {
   const context = await browser.newContext({
     deviceScaleFactor,
     viewport: { width: 640, height: 560 },
     acceptDownloads: true,
+    ...options,
   });
   const page = await context.newPage();
   const errors = [];

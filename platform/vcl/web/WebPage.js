@@ -21,13 +21,24 @@ mergeInto(LibraryManager.library, {
     // The keys that type nothing which the program takes, as TKey numbers them (Controls.h).
     viewKeys: {ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3, PageUp: 4, PageDown: 5, Home: 6},
     // Reports to the form each change of the device pixel ratio (a zoom of the page, another
-    // screen): the drawing has another size in the screen's pixels.
+    // screen): the drawing has another size in the screen's pixels. A zoom resizes the page's
+    // viewport too, and some browsers tell of the one and not the other.
     watchRatio: function(id) {
-      var query = matchMedia("(resolution: " + devicePixelRatio + "dppx)");
-      query.addEventListener("change", function() {
+      var ratio = devicePixelRatio;
+      var query = null;
+      var check = function() {
+        if (devicePixelRatio === ratio) return;
+        ratio = devicePixelRatio;
+        watch();
         WebPage.send(id, 11);
-        WebPage.watchRatio(id);
-      }, {once: true});
+      };
+      var watch = function() {
+        if (query) query.removeEventListener("change", check);
+        query = matchMedia("(resolution: " + ratio + "dppx)");
+        query.addEventListener("change", check);
+      };
+      watch();
+      window.addEventListener("resize", check);
     },
     // The drawing's pointer. The mouse (or a pen) comes as presses, moves and releases of the left
     // and middle buttons, the drawing holding the pointer from the press on, so the moves and the
@@ -40,9 +51,12 @@ mergeInto(LibraryManager.library, {
       var held = {};      // the mouse buttons pressed on the drawing and not yet released
       var fingers = {};   // the fingers on the drawing, by pointer
       var touching = 0;
+      // Where the pointer was pressed, in its own fractions of a pixel, for the mouse event that
+      // follows with the place in whole pixels.
+      var pressedAt = null;
       var at = function(ev) {
         var r = e.getBoundingClientRect();
-        return [Math.round(ev.clientX - r.left), Math.round(ev.clientY - r.top)];
+        return [Math.floor(ev.clientX - r.left), Math.floor(ev.clientY - r.top)];
       };
       var fromTouch = function(ev) {
         return touching > 0 || !!(ev.sourceCapabilities && ev.sourceCapabilities.firesTouchEvents);
@@ -74,8 +88,11 @@ mergeInto(LibraryManager.library, {
           ev.preventDefault();
           e.focus({preventScroll: true});
           touch(0, ev);
-        } else if (ev.button === 0 || ev.button === 1) {
+        } else {
+          pressedAt = null;
+          if (ev.button !== 0 && ev.button !== 1) return;
           e.setPointerCapture(ev.pointerId);
+          pressedAt = at(ev);
         }
       });
       e.addEventListener("pointermove", function(ev) {
@@ -88,12 +105,20 @@ mergeInto(LibraryManager.library, {
         if (ev.pointerType === "touch") touch(3, ev);
         else releaseAll();
       });
+      // A finger lifted while something else took it from the drawing (the help's modal box, which
+      // a held finger opens) is lifted all the same.
+      var lostFinger = function(ev) {
+        if (ev.pointerType === "touch" && ev.target !== e) touch(ev.type === "pointerup" ? 2 : 3, ev);
+      };
+      window.addEventListener("pointerup", lostFinger, true);
+      window.addEventListener("pointercancel", lostFinger, true);
       // The release comes before the hold ends; a hold ended otherwise releases what it held.
       e.addEventListener("lostpointercapture", function(ev) { if (ev.pointerType !== "touch") releaseAll(); });
       e.addEventListener("mousedown", function(ev) {
         if (fromTouch(ev) || (ev.button !== 0 && ev.button !== 1)) return;
         held[ev.button] = true;
-        var p = at(ev);
+        var p = pressedAt || at(ev);
+        pressedAt = null;
         // The browser counts the presses: the second of a double click makes no click.
         WebPage.send(id, 2, ev.button, p[0], p[1], ev.button === 0 && ev.detail > 0 && ev.detail % 2 === 0);
       });
