@@ -455,6 +455,16 @@ def recordoptions_seeds():
     # An argument with a line break: the message writes it out and stays one line.
     write(h, "line-break-in-an-unknown-option", arguments("-o", "a.gif", "--colour\nred"))
 
+    # The view and the zoom, from the start and at a tick, good and bad.
+    write(h, "view-and-zoom", arguments("--view", "15,-10", "--zoom", "1.5", "--at", "5:--view=-170.25,95",
+                                        "--at", "5:--zoom=0.25", "--at", "5:mm"))
+    write(h, "view-inline", arguments("--view=0,0", "--zoom=1"))
+    write(h, "view-out-of-range", arguments("--view", "100001,0"))
+    write(h, "view-not-a-decimal", arguments("--view", "1e3,nan"))
+    write(h, "zoom-out-of-range", arguments("--zoom", "4.0001"))
+    write(h, "at-unknown-option", arguments("--at", "3:--tilt=4"))
+    write(h, "at-a-lone-dash", arguments("--at", "3:-"))
+
 
 if __name__ == "__main__":
     iltdib_seeds()
