@@ -333,7 +333,9 @@ private:
   }
 
   // Through an off-screen buffer, so a frame never shows half drawn: the background, then every
-  // element that meets the area to paint, bottom to top.
+  // element that meets the area to paint, bottom to top. The buffer is a 32-bit top-down DIB
+  // section, whose pixels the drawing element copies its own into (a screen-compatible bitmap
+  // where the system cannot make one).
   void Paint() {
     PAINTSTRUCT ps;
     const HDC screen = BeginPaint(FHandle, &ps);
@@ -342,7 +344,9 @@ private:
     const int height = area.bottom - area.top;
     if (width > 0 && height > 0) {
       const HDC buffer = CreateCompatibleDC(screen);
-      const HBITMAP pixels = CreateCompatibleBitmap(screen, width, height);
+      uint32_t* bits = nullptr;
+      HBITMAP pixels = NewTopDownDib(width, height, bits);
+      if (pixels == nullptr) pixels = CreateCompatibleBitmap(screen, width, height);
       const HGDIOBJ oldPixels = SelectObject(buffer, pixels);
       SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
       const HBRUSH face = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FBackground)));
