@@ -22,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,15 +62,26 @@ protected:
     ASSERT_FALSE(Running());
   }
 
-  // The box around the figure's black pixels (its edges), above the labels' row.
-  QRect FigureBox() {
+  // The figure's black pixels above the labels' row: their mean, and their spread about it (the
+  // root of their mean squared distance from it).
+  struct TInk {
+    double X = 0, Y = 0, Spread = 0;
+  };
+  TInk Ink() {
     const QImage picture = Shown();
-    QRect box;
+    std::vector<QPoint> black;
     const int bottom = Form->Label1->Top() - 2;
     for (int y = 0; y < bottom; ++y)
       for (int x = 0; x < picture.width(); ++x)
-        if ((picture.pixel(x, y) & 0xFFFFFFu) == 0) box |= QRect(x, y, 1, 1);
-    return box;
+        if ((picture.pixel(x, y) & 0xFFFFFFu) == 0) black.emplace_back(x, y);
+    TInk ink;
+    if (black.empty()) return ink;
+    for (const QPoint& p : black) ink.X += p.x(), ink.Y += p.y();
+    ink.X /= double(black.size());
+    ink.Y /= double(black.size());
+    for (const QPoint& p : black) ink.Spread += (p.x() - ink.X) * (p.x() - ink.X) + (p.y() - ink.Y) * (p.y() - ink.Y);
+    ink.Spread = std::sqrt(ink.Spread / double(black.size()));
+    return ink;
   }
 
   // A wheel's turn over the drawing, handed to the window as the system would hand it.
@@ -231,9 +243,14 @@ TEST_F(ViewQt, ATrackpadsPinchZoomsAndItsFingersAreNoTouches) {
   EXPECT_TRUE(Running());
 }
 
-TEST_F(ViewQt, TheWheelZoomsAboutTheCentre) {
+// The figure's black pixels (its edges, and the halo of a pale label) about the figure's centre:
+// zoomed by a factor, their mean's distance from the centre and their spread about the mean grow by
+// that factor. A box round them would not: a label's text keeps its size.
+TEST_F(ViewQt, TheWheelZoomsAboutTheFiguresCentre) {
   PausedInMotion();
-  const QRect start = FigureBox();
+  // The figure's centre lies twice its size (a quarter of the height) from the top-left corner.
+  const double centre = 2 * (Drawing()->height() / kSizeDivisor);
+  const TInk start = Ink();
   const struct {
     const char* Name;
     QPoint Angle;
@@ -250,10 +267,10 @@ TEST_F(ViewQt, TheWheelZoomsAboutTheCentre) {
     SCOPED_TRACE(c.Name);
     QTest::keyClick(W(), Qt::Key_Home);
     Wheel(c.Angle, c.Pixels);
-    const QRect zoomed = FigureBox();
-    EXPECT_NEAR(double(zoomed.width()) / start.width(), c.Factor, 0.03);
-    EXPECT_NEAR(zoomed.center().x(), start.center().x(), 1.5);
-    EXPECT_NEAR(zoomed.center().y(), start.center().y(), 1.5);
+    const TInk zoomed = Ink();
+    EXPECT_NEAR(zoomed.Spread / start.Spread, c.Factor, 0.02);
+    EXPECT_NEAR(zoomed.X - centre, c.Factor * (start.X - centre), 2.0);
+    EXPECT_NEAR(zoomed.Y - centre, c.Factor * (start.Y - centre), 2.0);
   }
   EXPECT_FALSE(Running());
 }
@@ -305,13 +322,13 @@ TEST_F(ViewQt, PausedTheCommandsShowAtOnce) {
 
 TEST_F(ViewQt, AResizeWhilePausedShowsTheNewSizeAndStarSavesIt) {
   PausedInMotion();
-  const int64_t frames = Engine().FramesDrawn();
+  const TInk before = Ink();
+  const long double angle = Engine().Angle();
   W()->resize(520, 300);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Form->TetraBox->Picture().Image().size() == QSize(520, 300); }, 2000));
-  EXPECT_GT(Engine().FramesDrawn(), frames) << "drawn again at the new size";
-  const QRect box = FigureBox();
-  EXPECT_LT(box.bottom(), 300 - 20) << "the figure follows the new height";
-  EXPECT_GT(box.width(), 100);
+  // The figure's size follows the height: 300 / 4 for 403 / 4, its edges' spread with it.
+  EXPECT_NEAR(Ink().Spread / before.Spread, 75.0 / 100.0, 0.02);
+  EXPECT_EQ(Engine().Angle(), angle);
   EXPECT_FALSE(Running());
   QTest::keyClick(W(), '*');
   ASSERT_TRUE(Messages.empty()) << Messages.front();

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The view held by hand in the real program on a virtual X display, with real X events from
-# xdotool: the pointer's shapes over the drawing and while it is held; paused, a drag turns the
-# figure and leaves it paused, Home gives back the picture from before it, the arrows there and
-# back give the same picture, the wheel zooms about the centre, a drag released outside the window
-# ends there; running, a drag leaves it running and a click still pauses; a resize while paused
-# shows the figure at the new size and "*" saves a test.gif of it.
+# xdotool: the pointer's shapes over the drawing and while it is held, also after the help box took
+# a drag's release; paused, a drag turns the figure and leaves it paused, Home gives back the
+# picture from before it, the arrows there and back give the same picture, the wheel zooms about
+# the figure's centre, a drag released outside the window ends there; running, a drag leaves it
+# running and a click still pauses; a resize while paused shows the figure at the new size and "*"
+# saves a test.gif of it.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.sh"
 
@@ -56,6 +57,19 @@ echo "pointer: screen $SCREEN_SHAPE, link $LINK_SHAPE, drawing $OPEN_SHAPE, held
 [ "$RELEASED_SHAPE" = "$SCREEN_SHAPE" ] || fail "released outside, the pointer stayed: $RELEASED_SHAPE"
 kill -0 "$PROGRAM_PID" || fail "the program ended"
 
+# A drag whose release the help box took (a right click while the left button is held): once the
+# box is closed the drag is over, and the pointer over the drawing is the open hand again.
+xdotool mousemove $((X + CX)) $((Y + CY)) mousedown 1 sleep 0.05 mousemove $((X + CX + 20)) $((Y + CY)) \
+  sleep 0.05 mousemove $((X + CX + 40)) $((Y + CY)) sleep 0.1 click 3
+wait_until 10 "the right click opened no help box" test -n "$(message_boxes)"
+xdotool mouseup 1
+BOX=$(message_boxes | head -1)
+xdotool windowfocus --sync "$BOX" key Return >/dev/null 2>&1 || true
+wait_until 10 "the help box did not close" test -z "$(message_boxes)"
+xdotool mousemove $((X + CX + 10)) $((Y + CY + 10)) sleep 0.1 mousemove $((X + CX)) $((Y + CY)); sleep 0.3
+AFTER_BOX_SHAPE=$(probe cursor)
+[ "$AFTER_BOX_SHAPE" = "$OPEN_SHAPE" ] || fail "after the help box took the release the pointer is $AFTER_BOX_SHAPE"
+
 # 2. Paused: a drag turns the figure and leaves it paused; Home gives back the picture from before.
 xdotool mousemove $((X + CX)) $((Y + CY))
 key Home space
@@ -79,23 +93,22 @@ key Left Left Left
 settled back
 same paused back || fail "Right x3 then Left x3 did not give back the same picture"
 
-# 4. The wheel zooms about the figure's centre: a notch away larger by 2^(1/4), two toward smaller.
-read -r L0 T0 R0 B0 <<<"$(probe box "$WORK/paused.png")"
+# 4. The wheel zooms about the figure's centre (twice a quarter of the height from the top-left
+# corner): a notch away by 2^(1/4), two toward by its inverse square. The figure's black pixels
+# tell: their spread grows by the factor, and so does their mean's distance from the centre.
 xdotool mousemove $((X + CX)) $((Y + CY)) click 4
 settled wheel-up
-read -r L1 T1 R1 B1 <<<"$(probe box "$WORK/wheel-up.png")"
 xdotool click 5 click 5
 settled wheel-down
-read -r L2 T2 R2 B2 <<<"$(probe box "$WORK/wheel-down.png")"
-echo "figure: $((R0 - L0)) wide, a notch away $((R1 - L1)), then two toward $((R2 - L2))"
-/usr/bin/python3 - "$L0 $T0 $R0 $B0" "$L1 $T1 $R1 $B1" "$L2 $T2 $R2 $B2" <<'PY' || fail "the wheel did not zoom about the centre"
+INK0=$(probe ink "$WORK/paused.png") INK1=$(probe ink "$WORK/wheel-up.png") INK2=$(probe ink "$WORK/wheel-down.png")
+echo "the figure's ink (mean, spread): $INK0; a notch away $INK1; then two toward $INK2"
+/usr/bin/python3 - $((2 * (HEIGHT / 4))) "$INK0" "$INK1" "$INK2" <<'PY' || fail "the wheel did not zoom about the figure's centre"
 import sys
-boxes = [[int(v) for v in a.split()] for a in sys.argv[1:]]
-(l0, t0, r0, b0), up, down = boxes
-step = 2 ** 0.25
-for (l, t, r, b), factor in ((up, step), (down, 1 / step)):
-    assert abs((r - l) / (r0 - l0) - factor) < 0.04, ((r - l) / (r0 - l0), factor)
-    assert abs((l + r) / 2 - (l0 + r0) / 2) <= 2 and abs((t + b) / 2 - (t0 + b0) / 2) <= 2, (l, t, r, b)
+centre = int(sys.argv[1])
+(x0, y0, s0), up, down = ([float(v) for v in a.split()] for a in sys.argv[2:])
+for (x, y, s), factor in ((up, 2 ** 0.25), (down, 2 ** -0.25)):
+    assert abs(s / s0 - factor) < 0.02, (s / s0, factor)
+    assert abs((x - centre) - factor * (x0 - centre)) < 2 and abs((y - centre) - factor * (y0 - centre)) < 2, (x, y)
 PY
 key Home
 settled home2
@@ -130,21 +143,23 @@ done
 xdotool mousemove $((X + CX)) $((Y + CY)) click 1
 holds_still clicked clicked.again || fail "a click no longer pauses"
 
-# 7. Paused, a resize shows the figure at the new size at once, and "*" saves that picture.
+# 7. Paused, a resize shows the figure at the new size at once (its size follows the height: 300
+# for 403 shrinks its ink's spread to 75/100), and "*" saves that picture.
+key Home
+settled before.resize
 xdotool windowsize --sync "$WINDOW" 520 300
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 [ "$WIDTH" = 520 ] && [ "$HEIGHT" = 300 ] || fail "the window is ${WIDTH}x$HEIGHT, not 520x300"
 settled resized
-read -r L3 T3 R3 B3 <<<"$(probe box "$WORK/resized.png")"
-echo "resized: the figure's box $L3 $T3 $R3 $B3"
-[ "$B3" != "" ] && [ "$B3" -lt $((300 - 30)) ] || fail "the figure does not fit the new height: $L3 $T3 $R3 $B3"
-/usr/bin/python3 -c 'import sys; h0, h3 = int(sys.argv[1]), int(sys.argv[2]); sys.exit(not 0.6 < h3 / h0 < 0.9)' \
-  $((B0 - T0)) $((B3 - T3)) || fail "the figure did not follow the height: $((B0 - T0)) then $((B3 - T3)) high"
+INK_BEFORE=$(probe ink "$WORK/before.resize.png") INK_AFTER=$(probe ink "$WORK/resized.png")
+echo "the figure's ink (mean, spread) before the resize: $INK_BEFORE; after: $INK_AFTER"
+/usr/bin/python3 -c 'import sys; s0, s1 = float(sys.argv[1].split()[2]), float(sys.argv[2].split()[2]); sys.exit(abs(s1 / s0 - 0.75) > 0.02)' \
+  "$INK_BEFORE" "$INK_AFTER" || fail "the figure did not follow the new height"
 key asterisk
 wait_until 20 "\"*\" wrote no test.gif" test -s "$WORK/test.gif"
 sleep 0.3
 [ "$(probe size "$WORK/test.gif")" = 520x300 ] || fail "test.gif is $(probe size "$WORK/test.gif"), not 520x300"
-RESULT=$(pictures gif-equals-screen "$WORK/test.gif" "$WORK/resized.png")
+RESULT=$(probe same-above "$WORK/test.gif" "$WORK/resized.png" 30)
 [ "$RESULT" = equal ] || fail "test.gif is not the picture on the screen: $RESULT"
 [ -z "$(message_boxes)" ] || fail "\"*\" showed a message"
 kill -0 "$PROGRAM_PID" || fail "the program ended"

@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 # Readings for the test of the view held by hand on a virtual display (view_e2e.sh).
-#   view_probe.py box SHOT       the box around the figure's black pixels above the row of links,
-#                                as "LEFT TOP RIGHT BOTTOM" ("none" without any)
+#   view_probe.py ink SHOT       the figure's black pixels above the row of links: their mean and
+#                                their spread about it (root mean square distance), "X Y SPREAD"
 #   view_probe.py cursor         the pointer's shape the X server shows now, as "WxH HOTX,HOTY
 #                                DIGEST" (XFixes; the shapes have no names to read, so a test
 #                                compares them with each other)
 #   view_probe.py size IMAGE     "WIDTHxHEIGHT" of a picture file
+#   view_probe.py same-above A B ROWS
+#                                "equal" when two pictures of one size (a GIF's one frame, a shot)
+#                                are equal above the lowest ROWS rows (the links lie there on the
+#                                screen but not in the picture), else where they differ
 import ctypes
 import ctypes.util
 import hashlib
@@ -16,13 +20,17 @@ from PIL import Image, ImageChops
 LINKS_ROW = 30  # the link labels' row at the foot, left out where only the figure counts
 
 
-def box(path):
+def ink(path):
     im = Image.open(path).convert("RGB")
     w, h = im.size
-    # 255 where all three channels are 0 (the figure's edges), else 0; the box of those pixels.
-    black = [c.point(lambda v: 255 if v == 0 else 0) for c in im.crop((0, 0, w, h - LINKS_ROW)).split()]
-    found = ImageChops.multiply(ImageChops.multiply(black[0], black[1]), black[2]).getbbox()
-    return "none" if found is None else "%d %d %d %d" % (found[0], found[1], found[2] - 1, found[3] - 1)
+    px = im.load()
+    black = [(x, y) for y in range(h - LINKS_ROW) for x in range(w) if px[x, y] == (0, 0, 0)]
+    if not black:
+        return "none"
+    mx = sum(x for x, _ in black) / len(black)
+    my = sum(y for _, y in black) / len(black)
+    spread = (sum((x - mx) ** 2 + (y - my) ** 2 for x, y in black) / len(black)) ** 0.5
+    return f"{mx:.3f} {my:.3f} {spread:.3f}"
 
 
 class CursorImage(ctypes.Structure):
@@ -62,6 +70,16 @@ def size(path):
     return f"{w}x{h}"
 
 
+def same_above(a, b, rows):
+    first, second = Image.open(a), Image.open(b)
+    if getattr(first, "n_frames", 1) != 1 or first.size != second.size:
+        return f"{getattr(first, 'n_frames', 1)} frame(s) of {first.size}, the other {second.size}"
+    w, h = first.size
+    cut = (0, 0, w, h - int(rows))
+    box = ImageChops.difference(first.convert("RGB").crop(cut), second.convert("RGB").crop(cut)).getbbox()
+    return "equal" if box is None else f"differ in {box}"
+
+
 if __name__ == "__main__":
     command, args = sys.argv[1], sys.argv[2:]
-    print({"box": box, "cursor": cursor, "size": size}[command](*args))
+    print({"ink": ink, "cursor": cursor, "size": size, "same-above": same_above}[command](*args))
