@@ -49,12 +49,21 @@ sleep 0.3; HELD_SHAPE=$(probe cursor)
 xdotool mousemove $((X + WIDTH + 200)) $((Y + 100)); sleep 0.3; HELD_OUTSIDE_SHAPE=$(probe cursor)
 xdotool mouseup 1; sleep 0.3; RELEASED_SHAPE=$(probe cursor)
 echo "pointer: screen $SCREEN_SHAPE, link $LINK_SHAPE, drawing $OPEN_SHAPE, held $HELD_SHAPE"
-[ "$OPEN_SHAPE" != "$SCREEN_SHAPE" ] && [ "$OPEN_SHAPE" != "$LINK_SHAPE" ] ||
+# shapes_differ A B and shapes_equal A B compare two readings; where none can be made, both hold.
+SHAPES=yes
+if [ "$SCREEN_SHAPE" = unreadable ]; then
+  echo "the pointer's shape cannot be read here (no XFixes library): its checks are skipped"
+  SHAPES=no
+fi
+shapes_differ() { [ "$SHAPES" = no ] || [ "$1" != "$2" ]; }
+shapes_equal() { [ "$SHAPES" = no ] || [ "$1" = "$2" ]; }
+shapes_differ "$OPEN_SHAPE" "$SCREEN_SHAPE" && shapes_differ "$OPEN_SHAPE" "$LINK_SHAPE" ||
   fail "the drawing shows the pointer of the screen or of a link: $OPEN_SHAPE"
-[ "$HELD_SHAPE" != "$OPEN_SHAPE" ] && [ "$HELD_SHAPE" != "$LINK_SHAPE" ] && [ "$HELD_SHAPE" != "$SCREEN_SHAPE" ] ||
+shapes_differ "$HELD_SHAPE" "$OPEN_SHAPE" && shapes_differ "$HELD_SHAPE" "$LINK_SHAPE" &&
+  shapes_differ "$HELD_SHAPE" "$SCREEN_SHAPE" ||
   fail "the held drawing shows no pointer of its own: $HELD_SHAPE"
-[ "$HELD_OUTSIDE_SHAPE" = "$HELD_SHAPE" ] || fail "outside the window the held pointer changed: $HELD_OUTSIDE_SHAPE"
-[ "$RELEASED_SHAPE" = "$SCREEN_SHAPE" ] || fail "released outside, the pointer stayed: $RELEASED_SHAPE"
+shapes_equal "$HELD_OUTSIDE_SHAPE" "$HELD_SHAPE" || fail "outside the window the held pointer changed: $HELD_OUTSIDE_SHAPE"
+shapes_equal "$RELEASED_SHAPE" "$SCREEN_SHAPE" || fail "released outside, the pointer stayed: $RELEASED_SHAPE"
 kill -0 "$PROGRAM_PID" || fail "the program ended"
 
 # A drag whose release the help box took (a right click while the left button is held): once the
@@ -68,7 +77,7 @@ xdotool windowfocus --sync "$BOX" key Return >/dev/null 2>&1 || true
 wait_until 10 "the help box did not close" test -z "$(message_boxes)"
 xdotool mousemove $((X + CX + 10)) $((Y + CY + 10)) sleep 0.1 mousemove $((X + CX)) $((Y + CY)); sleep 0.3
 AFTER_BOX_SHAPE=$(probe cursor)
-[ "$AFTER_BOX_SHAPE" = "$OPEN_SHAPE" ] || fail "after the help box took the release the pointer is $AFTER_BOX_SHAPE"
+shapes_equal "$AFTER_BOX_SHAPE" "$OPEN_SHAPE" || fail "after the help box took the release the pointer is $AFTER_BOX_SHAPE"
 
 # 2. Paused: a drag turns the figure and leaves it paused; Home gives back the picture from before.
 xdotool mousemove $((X + CX)) $((Y + CY))
@@ -80,7 +89,7 @@ same paused dragged && fail "the drag did not turn the paused figure"
 sleep 0.5; window_shot dragged.later
 same dragged dragged.later || fail "the drag's release started the figure again"
 xdotool mousemove $((X + CX)) $((Y + CY)); sleep 0.3
-[ "$(probe cursor)" = "$OPEN_SHAPE" ] || fail "after the drag the pointer is not the open hand again"
+shapes_equal "$(probe cursor)" "$OPEN_SHAPE" || fail "after the drag the pointer is not the open hand again"
 key Home
 settled home
 same paused home || fail "Home did not give back the picture from before the drag"

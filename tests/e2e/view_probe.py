@@ -4,7 +4,8 @@
 #                                their spread about it (root mean square distance), "X Y SPREAD"
 #   view_probe.py cursor         the pointer's shape the X server shows now, as "WxH HOTX,HOTY
 #                                DIGEST" (XFixes; the shapes have no names to read, so a test
-#                                compares them with each other)
+#                                compares them with each other); "unreadable" without the
+#                                XFixes library
 #   view_probe.py size IMAGE     "WIDTHxHEIGHT" of a picture file
 #   view_probe.py same-above A B ROWS
 #                                "equal" when two pictures of one size (a GIF's one frame, a shot)
@@ -41,8 +42,11 @@ class CursorImage(ctypes.Structure):
 
 
 def cursor():
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+    try:
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+    except OSError:
+        return "unreadable"  # no XFixes library on this machine
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
