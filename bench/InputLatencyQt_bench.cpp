@@ -55,7 +55,8 @@ public:
     const TClock::time_point start = TClock::now();
     watched->event(event);  // the showing itself
     const TClock::time_point shown = TClock::now();
-    if (FConnection != nullptr) std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
+    if (FConnection != nullptr)
+      std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
     const TClock::time_point onServer = TClock::now();
     if (Armed && Frames() > AfterFrame) {
       Armed = false;

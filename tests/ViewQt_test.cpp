@@ -343,7 +343,8 @@ TEST_F(ViewQt, AResizeWhilePausedShowsTheNewSizeAndStarSavesIt) {
   const QImage shown = Shown();
   int differing = 0;
   for (int y = 0; y < 300; ++y)
-    for (int x = 0; x < 520; ++x) differing += gif.Frames[0].Rgb[size_t(y) * 520 + x] != (shown.pixel(x, y) & 0xFFFFFFu);
+    for (int x = 0; x < 520; ++x)
+      differing += gif.Frames[0].Rgb[size_t(y) * 520 + x] != (shown.pixel(x, y) & 0xFFFFFFu);
   EXPECT_EQ(differing, 0);
 }
 

@@ -62,7 +62,8 @@ shapes_differ "$OPEN_SHAPE" "$SCREEN_SHAPE" && shapes_differ "$OPEN_SHAPE" "$LIN
 shapes_differ "$HELD_SHAPE" "$OPEN_SHAPE" && shapes_differ "$HELD_SHAPE" "$LINK_SHAPE" &&
   shapes_differ "$HELD_SHAPE" "$SCREEN_SHAPE" ||
   fail "the held drawing shows no pointer of its own: $HELD_SHAPE"
-shapes_equal "$HELD_OUTSIDE_SHAPE" "$HELD_SHAPE" || fail "outside the window the held pointer changed: $HELD_OUTSIDE_SHAPE"
+shapes_equal "$HELD_OUTSIDE_SHAPE" "$HELD_SHAPE" ||
+  fail "outside the window the held pointer changed: $HELD_OUTSIDE_SHAPE"
 shapes_equal "$RELEASED_SHAPE" "$SCREEN_SHAPE" || fail "released outside, the pointer stayed: $RELEASED_SHAPE"
 kill -0 "$PROGRAM_PID" || fail "the program ended"
 
@@ -77,7 +78,8 @@ xdotool windowfocus --sync "$BOX" key Return >/dev/null 2>&1 || true
 wait_until 10 "the help box did not close" test -z "$(message_boxes)"
 xdotool mousemove $((X + CX + 10)) $((Y + CY + 10)) sleep 0.1 mousemove $((X + CX)) $((Y + CY)); sleep 0.3
 AFTER_BOX_SHAPE=$(probe cursor)
-shapes_equal "$AFTER_BOX_SHAPE" "$OPEN_SHAPE" || fail "after the help box took the release the pointer is $AFTER_BOX_SHAPE"
+shapes_equal "$AFTER_BOX_SHAPE" "$OPEN_SHAPE" ||
+  fail "after the help box took the release the pointer is $AFTER_BOX_SHAPE"
 
 # 2. Paused: a drag turns the figure and leaves it paused; Home gives back the picture from before.
 xdotool mousemove $((X + CX)) $((Y + CY))
@@ -111,7 +113,7 @@ xdotool click 5 click 5
 settled wheel-down
 INK0=$(probe ink "$WORK/paused.png") INK1=$(probe ink "$WORK/wheel-up.png") INK2=$(probe ink "$WORK/wheel-down.png")
 echo "the figure's ink (mean, spread): $INK0; a notch away $INK1; then two toward $INK2"
-/usr/bin/python3 - $((2 * (HEIGHT / 4))) "$INK0" "$INK1" "$INK2" <<'PY' || fail "the wheel did not zoom about the figure's centre"
+/usr/bin/python3 - $((2 * (HEIGHT / 4))) "$INK0" "$INK1" "$INK2" <<'PY' ||
 import sys
 centre = int(sys.argv[1])
 (x0, y0, s0), up, down = ([float(v) for v in a.split()] for a in sys.argv[2:])
@@ -119,6 +121,7 @@ for (x, y, s), factor in ((up, 2 ** 0.25), (down, 2 ** -0.25)):
     assert abs(s / s0 - factor) < 0.02, (s / s0, factor)
     assert abs((x - centre) - factor * (x0 - centre)) < 2 and abs((y - centre) - factor * (y0 - centre)) < 2, (x, y)
 PY
+  fail "the wheel did not zoom about the figure's centre"
 key Home
 settled home2
 same paused home2 || fail "Home did not undo the zoom"
@@ -162,8 +165,9 @@ eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 settled resized
 INK_BEFORE=$(probe ink "$WORK/before.resize.png") INK_AFTER=$(probe ink "$WORK/resized.png")
 echo "the figure's ink (mean, spread) before the resize: $INK_BEFORE; after: $INK_AFTER"
-/usr/bin/python3 -c 'import sys; s0, s1 = float(sys.argv[1].split()[2]), float(sys.argv[2].split()[2]); sys.exit(abs(s1 / s0 - 0.75) > 0.02)' \
-  "$INK_BEFORE" "$INK_AFTER" || fail "the figure did not follow the new height"
+SPREAD_BEFORE=$(cut -d' ' -f3 <<<"$INK_BEFORE") SPREAD_AFTER=$(cut -d' ' -f3 <<<"$INK_AFTER")
+awk -v a="$SPREAD_BEFORE" -v b="$SPREAD_AFTER" 'BEGIN { d = b / a - 0.75; exit (d < -0.02 || d > 0.02) }' ||
+  fail "the figure did not follow the new height"
 key asterisk
 wait_until 20 "\"*\" wrote no test.gif" test -s "$WORK/test.gif"
 sleep 0.3

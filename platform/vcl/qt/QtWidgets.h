@@ -15,10 +15,10 @@
 #include <QRgb>
 #include <QWidget>
 
-class QTouchEvent;
-
 #include <optional>
 #include <string>
+
+class QTouchEvent;
 
 // A class-library colour as Qt's: system colours resolved from the scheme, fully opaque.
 QRgb ToQRgb(TColor color);
