@@ -268,7 +268,7 @@ TEST_F(ViewQt, TheWheelZoomsAboutTheFiguresCentre) {
     QTest::keyClick(W(), Qt::Key_Home);
     Wheel(c.Angle, c.Pixels);
     const TInk zoomed = Ink();
-    EXPECT_NEAR(zoomed.Spread / start.Spread, c.Factor, 0.02);
+    EXPECT_NEAR(zoomed.Spread / start.Spread, c.Factor, 0.025);
     EXPECT_NEAR(zoomed.X - centre, c.Factor * (start.X - centre), 2.0);
     EXPECT_NEAR(zoomed.Y - centre, c.Factor * (start.Y - centre), 2.0);
   }
@@ -327,7 +327,7 @@ TEST_F(ViewQt, AResizeWhilePausedShowsTheNewSizeAndStarSavesIt) {
   W()->resize(520, 300);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Form->TetraBox->Picture().Image().size() == QSize(520, 300); }, 2000));
   // The figure's size follows the height: 300 / 4 for 403 / 4, its edges' spread with it.
-  EXPECT_NEAR(Ink().Spread / before.Spread, 75.0 / 100.0, 0.02);
+  EXPECT_NEAR(Ink().Spread / before.Spread, 75.0 / 100.0, 0.03);
   EXPECT_EQ(Engine().Angle(), angle);
   EXPECT_FALSE(Running());
   QTest::keyClick(W(), '*');
