@@ -6,6 +6,7 @@
 #include "Checked.h"
 #include "RtlMath.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -54,6 +55,32 @@ TColor LabelHalo(TColor color, TColor background) {
   return ContrastRatio(color, clBlack) >= ContrastRatio(color, clWhite) ? clBlack : clWhite;
 }
 
+// The halos of the few label colours, worked out again only when the window's colour changes
+// (each takes a dozen powers).
+class THaloCache {
+public:
+  TColor Of(TColor color, TColor background) {
+    if (background != FBackground) {
+      FBackground = background;
+      FCount = 0;
+    }
+    for (size_t i = 0; i < FCount; ++i)
+      if (FColors[i] == color) return FHalos[i];
+    const TColor halo = LabelHalo(color, background);
+    if (FCount < FColors.size()) {
+      FColors[FCount] = color;
+      FHalos[FCount++] = halo;
+    }
+    return halo;
+  }
+
+private:
+  TColor FBackground = clNone;
+  std::array<TColor, 16> FColors{};
+  std::array<TColor, 16> FHalos{};
+  size_t FCount = 0;
+};
+
 }  // namespace
 
 void TTetra::DrawEdge(const TFrameData& frame, int32_t k) {
@@ -68,6 +95,9 @@ void TTetra::DrawLabels(const TFrameData& frame) {
   const int32_t first = FFirstVertex;
   const int32_t last = FLastVertex;
   const int32_t colorColumn = FColorSet == 0 ? 0 : 1;
+  // The window's colour as the screen shows it, once a frame.
+  static thread_local THaloCache halos;
+  const TColor background = ColorToRGB(FForm->Color());
   for (int32_t i = first; i <= last; ++i) {
     std::string_view entry;
     TColor color;
@@ -90,7 +120,7 @@ void TTetra::DrawLabels(const TFrameData& frame) {
     if (behind) text[length++] = ')';
 
     FCanvas->Font.Color = color;
-    FCanvas->Font.Halo = LabelHalo(color, FForm->Color());
+    FCanvas->Font.Halo = halos.Of(color, background);
     const TScreenPoint p = ToScreen(frame.Rotated[i], frame.Offset);
     FCanvas->TextOut(p.X, p.Y, std::string_view(text, length));
   }
