@@ -5,7 +5,7 @@
 // window. Leaves out nothing of the interface. Beyond it: FitPicture makes a new white picture also
 // when only the window's DPI changed, not its size, as this window always did: a frame never mixes
 // two scales. Shown on the window's buffer, the picture is copied into its pixels, not through
-// TransparentBlt. The open and closed hands over a picture that can be held are cursors of our
+// TransparentBlt, and only within the area being painted. The open and closed hands over a picture that can be held are cursors of our
 // own (HandCursor), as the system has none.
 #include "Win32Window.h"
 
@@ -69,7 +69,7 @@ public:
   HCURSOR Cursor() const override { return HandCursor(FCursor); }
   bool IsDrawing() const override { return true; }
 
-  void Paint(HDC dc) override {
+  void Paint(const TPaintBuffer& buffer) override {
     FShownStale = false;
     const TRect place = DeviceBounds();
     const int32_t width = std::min(FSize.Width, place.Right - place.Left);
@@ -78,8 +78,9 @@ public:
     GdiFlush();
     // The transparent colour is that of the picture's bottom-left pixel (0x00RRGGBB in the section).
     const uint32_t key = FBits[static_cast<size_t>(FSize.Height - 1) * FSize.Width] & 0x00FFFFFFu;
-    if (!CopyKeyed(dc, place.Left, place.Top, width, height, key))
-      TransparentBlt(dc, place.Left, place.Top, width, height, FDC, 0, 0, width, height,
+    if (buffer.Pixels != nullptr) CopyKeyed(buffer, place.Left, place.Top, width, height, key);
+    else
+      TransparentBlt(buffer.DC, place.Left, place.Top, width, height, FDC, 0, 0, width, height,
                      RGB(key >> 16, (key >> 8) & 0xFF, key & 0xFF));
   }
 
@@ -91,32 +92,20 @@ public:
 
 private:
   // The picture's pixels but those of the key colour, width x height of them, copied to (left,
-  // top) of the context straight into its bitmap's pixels, where that is a 32-bit top-down DIB
-  // section (the window's buffer is one) and the context only moves its origin; whether it was.
-  // The system's TransparentBlt does the same far more slowly (Wine's takes milliseconds for a
-  // frame of the program's size, whatever part of it is painted).
-  bool CopyKeyed(HDC dc, int32_t left, int32_t top, int32_t width, int32_t height, uint32_t key) const {
-    DIBSECTION target{};
-    const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
-    if (bitmap == nullptr || GetObjectW(bitmap, sizeof target, &target) != static_cast<int>(sizeof target) ||
-        target.dsBm.bmBits == nullptr || target.dsBm.bmBitsPixel != 32 || target.dsBmih.biHeight >= 0 ||
-        GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) != GM_COMPATIBLE)
-      return false;
-    POINT origin{}, window{};
-    GetViewportOrgEx(dc, &origin);
-    GetWindowOrgEx(dc, &window);
-    const int32_t dx = left + origin.x - window.x, dy = top + origin.y - window.y;  // the picture's place in the bitmap
-    const int32_t x0 = std::max(dx, 0), x1 = std::min(dx + width, static_cast<int32_t>(target.dsBm.bmWidth));
-    const int32_t y0 = std::max(dy, 0), y1 = std::min(dy + height, static_cast<int32_t>(target.dsBm.bmHeight));
-    auto* const out = static_cast<uint32_t*>(target.dsBm.bmBits);
-    const size_t stride = static_cast<size_t>(target.dsBm.bmWidthBytes) / 4;
+  // top) of the window's buffer straight into its pixels, within the buffer's area to paint. The
+  // system's TransparentBlt does the same far more slowly (Wine's takes milliseconds for a frame of
+  // the program's size, whatever part of it is painted). The loop chooses each pixel without a
+  // branch, which the compiler can do for several pixels at a time.
+  void CopyKeyed(const TPaintBuffer& buffer, int32_t left, int32_t top, int32_t width, int32_t height, uint32_t key) const {
+    const int32_t x0 = std::max({left, static_cast<int32_t>(buffer.Area.left), int32_t{0}});
+    const int32_t x1 = std::min({left + width, static_cast<int32_t>(buffer.Area.right), buffer.Width});
+    const int32_t y0 = std::max({top, static_cast<int32_t>(buffer.Area.top), int32_t{0}});
+    const int32_t y1 = std::min({top + height, static_cast<int32_t>(buffer.Area.bottom), buffer.Height});
     for (int32_t y = y0; y < y1; ++y) {
-      const uint32_t* from = FBits + static_cast<size_t>(y - dy) * FSize.Width + (x0 - dx);
-      uint32_t* to = out + static_cast<size_t>(y) * stride + x0;
-      for (int32_t x = x0; x < x1; ++x, ++from, ++to)
-        if ((*from & 0x00FFFFFFu) != key) *to = *from;
+      const uint32_t* const from = FBits + static_cast<size_t>(y - top) * FSize.Width + (x0 - left);
+      uint32_t* const to = buffer.Pixels + static_cast<size_t>(y) * buffer.Stride + x0;
+      for (int32_t i = 0; i < x1 - x0; ++i) to[i] = (from[i] & 0x00FFFFFFu) != key ? from[i] : to[i];
     }
-    return true;
   }
 
   // A new white picture, which replaces the old one in the canvas's context.

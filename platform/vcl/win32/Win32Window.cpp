@@ -131,6 +131,7 @@ public:
     if (FHandle != nullptr) DestroyWindow(FHandle);
     if (FTooltipFont != nullptr) DeleteObject(FTooltipFont);
     if (FFont != nullptr) DeleteObject(FFont);
+    FreeBuffer();
   }
 
   void SetCaption(const std::string& caption) override { SetWindowTextW(FHandle, WideFromUtf8(caption).c_str()); }
@@ -333,37 +334,66 @@ private:
   }
 
   // Through an off-screen buffer, so a frame never shows half drawn: the background, then every
-  // element that meets the area to paint, bottom to top. The buffer is a 32-bit top-down DIB
-  // section, whose pixels the drawing element copies its own into (a screen-compatible bitmap
-  // where the system cannot make one).
+  // element that meets the area to paint, bottom to top, and that area copied to the screen (what
+  // an element draws outside the area stays in the buffer unseen, and the next paint there paints
+  // it again). The
+  // buffer is kept from paint to paint at the client area's size (made again when that changes),
+  // a 32-bit top-down DIB section whose pixels the drawing element copies its own into (a
+  // screen-compatible bitmap where the system cannot make one). Making a buffer for every paint
+  // cost more than all the rest of a paint under Wine: its fresh pages are filled for the first
+  // time and handed back after.
   void Paint() {
     PAINTSTRUCT ps;
     const HDC screen = BeginPaint(FHandle, &ps);
-    const RECT& area = ps.rcPaint;
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    if (width > 0 && height > 0) {
-      const HDC buffer = CreateCompatibleDC(screen);
-      uint32_t* bits = nullptr;
-      HBITMAP pixels = NewTopDownDib(width, height, bits);
-      if (pixels == nullptr) pixels = CreateCompatibleBitmap(screen, width, height);
-      const HGDIOBJ oldPixels = SelectObject(buffer, pixels);
-      SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    RECT area{};
+    if (IntersectRect(&area, &ps.rcPaint, &client) && FitBuffer(screen, client.right, client.bottom)) {
       const HBRUSH face = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FBackground)));
-      FillRect(buffer, &area, face);
+      FillRect(FBuffer.DC, &area, face);
       DeleteObject(face);
+      FBuffer.Area = area;
       for (TWin32Element* element : FElements) {
         const RECT bounds = ToRECT(element->DeviceBounds());
         RECT common;
-        if (IntersectRect(&common, &bounds, &area)) element->Paint(buffer);
+        if (IntersectRect(&common, &bounds, &area)) element->Paint(FBuffer);
       }
-      SetViewportOrgEx(buffer, 0, 0, nullptr);
-      BitBlt(screen, area.left, area.top, width, height, buffer, 0, 0, SRCCOPY);
-      SelectObject(buffer, oldPixels);
-      DeleteObject(pixels);
-      DeleteDC(buffer);
+      BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, FBuffer.DC, area.left,
+             area.top, SRCCOPY);
     }
     EndPaint(FHandle, &ps);
+  }
+
+  // The buffer at width x height device pixels, kept if it has that size; whether there is one.
+  bool FitBuffer(HDC screen, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return false;
+    if (FBuffer.DC != nullptr && FBuffer.Width == width && FBuffer.Height == height) return true;
+    FreeBuffer();
+    uint32_t* bits = nullptr;
+    HBITMAP pixels = NewTopDownDib(width, height, bits);
+    if (pixels == nullptr) {
+      bits = nullptr;
+      pixels = CreateCompatibleBitmap(screen, width, height);
+    }
+    const HDC dc = pixels != nullptr ? CreateCompatibleDC(screen) : nullptr;
+    if (dc == nullptr) {
+      if (pixels != nullptr) DeleteObject(pixels);
+      return false;
+    }
+    FBufferFirstBitmap = SelectObject(dc, pixels);
+    FBufferBitmap = pixels;
+    FBuffer = TPaintBuffer{dc, bits, width, height, width, RECT{}};
+    return true;
+  }
+
+  void FreeBuffer() {
+    if (FBuffer.DC == nullptr) return;
+    SelectObject(FBuffer.DC, FBufferFirstBitmap);
+    DeleteDC(FBuffer.DC);
+    DeleteObject(FBufferBitmap);
+    FBuffer = TPaintBuffer{};
+    FBufferBitmap = nullptr;
+    FBufferFirstBitmap = nullptr;
   }
 
   void Resized() {
@@ -524,6 +554,10 @@ private:
   TPinchRatio FPinch;
   bool FTrackingLeave = false;
   bool FDestroying = false;
+  // The off-screen buffer, kept between paints, and its bitmap.
+  TPaintBuffer FBuffer;
+  HBITMAP FBufferBitmap = nullptr;
+  HGDIOBJ FBufferFirstBitmap = nullptr;
 };
 
 std::unique_ptr<TWindowBackend> NewWin32Window(TWindowEvents& events) { return std::make_unique<TWin32Window>(events); }
@@ -602,7 +636,8 @@ public:
     Invalidate();
   }
 
-  void Paint(HDC dc) override {
+  void Paint(const TPaintBuffer& buffer) override {
+    const HDC dc = buffer.DC;
     const HGDIOBJ old = Face() != nullptr ? SelectObject(dc, Face()) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(FColor)));

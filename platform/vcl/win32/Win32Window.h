@@ -18,6 +18,17 @@ class TWin32Window;
 
 inline bool Inside(const TRect& r, int32_t x, int32_t y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
+// Where an element paints: the window's off-screen buffer, the size of its client area in device
+// pixels, and the part of it being painted now (what lies outside may be left as it is). Pixels
+// are the buffer's own rows, 0x00RRGGBB top-down, Stride pixels apart, where the buffer is a DIB
+// section; null where the system could only make a screen-compatible bitmap.
+struct TPaintBuffer {
+  HDC DC = nullptr;
+  uint32_t* Pixels = nullptr;
+  int32_t Width = 0, Height = 0, Stride = 0;
+  RECT Area{};
+};
+
 // An element without a window: its window paints it and hands it the mouse. Its place is in the
 // window's logical pixels; Paint and Contains speak in the window's device pixels.
 class TWin32Element {
@@ -36,8 +47,8 @@ public:
   // Has the window paint the element's area again.
   void Invalidate();
 
-  // Paints the element on the window's client area.
-  virtual void Paint(HDC dc) = 0;
+  // Paints the element into the window's buffer, at least over the buffer's area to paint.
+  virtual void Paint(const TPaintBuffer& buffer) = 0;
   // Whether the mouse there belongs to the element.
   virtual bool Contains(int32_t x, int32_t y) const { return Inside(DeviceBounds(), x, y); }
   // The pointer's shape over the element (and everywhere while the left button pressed on it is
