@@ -16,7 +16,9 @@
 #include <commctrl.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -431,6 +433,91 @@ TEST(FormWindow, TheKeysThatTypeNothingReachTheForm) {
     SetKeyboardState(none);
     EXPECT_EQ(f.Keys, c.Keys);
   }
+}
+
+// The client area's pixels as the window shows them, 0x00RRGGBB, top-down.
+struct TShown {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Pixels;
+  // How many pixels of the colour lie in r.
+  int Count(const TRect& r, TColor color) const {
+    const uint32_t rgb = static_cast<uint32_t>(ColorToRGB(color));
+    const uint32_t want = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    int n = 0;
+    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, Height); ++y)
+      for (int x = std::max(r.Left, 0); x < std::min(r.Right, Width); ++x)
+        n += (Pixels[static_cast<size_t>(y) * Width + x] & 0xFFFFFFu) == want ? 1 : 0;
+    return n;
+  }
+};
+
+TShown Shown(HWND window) {
+  UpdateWindow(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  TShown shown{client.right, client.bottom, std::vector<uint32_t>(static_cast<size_t>(client.right) * client.bottom)};
+  const HDC dc = GetDC(window);
+  const HDC memory = CreateCompatibleDC(dc);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), shown.Width, -shown.Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP copy = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(memory, copy);
+  BitBlt(memory, 0, 0, shown.Width, shown.Height, dc, 0, 0, SRCCOPY);
+  GdiFlush();
+  std::copy_n(static_cast<const uint32_t*>(bits), shown.Pixels.size(), shown.Pixels.begin());
+  SelectObject(memory, old);
+  DeleteObject(copy);
+  DeleteDC(memory);
+  ReleaseDC(window, dc);
+  return shown;
+}
+
+// The window keeps what lies under the drawing from paint to paint: a new frame of the drawing
+// shows over the label as it was, a label that changes shows under the drawing as it is, and a
+// paint of a part of the window (the system's, after something covered it) shows that part as
+// the whole was.
+TEST(FormWindow, TheWindowShowsTheDrawingOverTheLabelsAsEachChanges) {
+  TDpiForm f;
+  ShowWindow(f.Window(), SW_SHOWNOACTIVATE);
+  TCanvas* canvas = f.Surface->Canvas();
+  const int side = f.Surface->ClientWidth();
+  // The drawing's key colour is the window's: a black square over it.
+  const auto draw = [&](int at) {
+    canvas->Brush.Color = f.Form.Color();
+    canvas->FillRect(TRect{0, 0, side, f.Surface->ClientHeight()});
+    canvas->Brush.Color = clBlack;
+    canvas->FillRect(TRect{at, at, at + 20, at + 20});
+  };
+  const int dpi = MulDiv(side, 96, kSide);  // the client area is kSide logical pixels wide
+  const TRect link = DeviceRect(f.Link->BoundsRect(), dpi);
+  f.Link->SetFontColor(clBlue);
+  draw(10);
+  TShown shown = Shown(f.Window());
+  EXPECT_EQ(shown.Count(TRect{10, 10, 30, 30}, clBlack), 400);
+  const int blue = shown.Count(link, clBlue);
+  EXPECT_GT(blue, 0) << "the label under the drawing's key colour";
+
+  draw(40);
+  shown = Shown(f.Window());
+  EXPECT_EQ(shown.Count(TRect{10, 10, 30, 30}, clBlack), 0) << "the old square gone";
+  EXPECT_EQ(shown.Count(TRect{40, 40, 60, 60}, clBlack), 400);
+  EXPECT_EQ(shown.Count(link, clBlue), blue) << "the label as it was, under the new frame";
+
+  f.Link->SetFontColor(clRed);
+  shown = Shown(f.Window());
+  EXPECT_EQ(shown.Count(link, clBlue), 0);
+  EXPECT_EQ(shown.Count(link, clRed), blue) << "the label's new colour";
+  EXPECT_EQ(shown.Count(TRect{40, 40, 60, 60}, clBlack), 400) << "the drawing over it as it is";
+
+  const RECT part{45, 45, 55, 55};
+  InvalidateRect(f.Window(), &part, FALSE);
+  InvalidateRect(f.Window(), nullptr, FALSE);
+  const TShown again = Shown(f.Window());
+  EXPECT_EQ(again.Pixels, shown.Pixels) << "a paint of the whole window, asked for by the system";
+  RECT small{link.Left, link.Top, link.Left + 10, link.Bottom};
+  InvalidateRect(f.Window(), &small, FALSE);
+  EXPECT_EQ(Shown(f.Window()).Pixels, shown.Pixels) << "a paint of part of the label";
 }
 
 // The system's pinch reports the distance between the fingers; each report after the first is

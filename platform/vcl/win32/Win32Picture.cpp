@@ -14,10 +14,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
 namespace {
+
+// The pixels of a row but those of the key colour (0x00RRGGBB, the top byte left out) copied over
+// another, four at a time in the compiler's vectors and the rest one by one, without a branch on
+// the pixels: a picture's edges and labels made the branch a guess that often failed.
+void KeyedRow(const uint32_t* from, uint32_t* to, int32_t count, uint32_t key) {
+  typedef uint32_t TFour __attribute__((vector_size(16)));
+  const TFour keys = {key, key, key, key};
+  const TFour colour = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    TFour picture, under;
+    std::memcpy(&picture, from + i, sizeof picture);
+    std::memcpy(&under, to + i, sizeof under);
+    const TFour shown = (picture & colour) != keys;  // all ones where the picture shows
+    const TFour out = (picture & shown) | (under & ~shown);
+    std::memcpy(to + i, &out, sizeof out);
+  }
+  for (; i < count; ++i) {
+    const uint32_t shown = (from[i] & 0x00FFFFFFu) != key ? ~0u : 0u;
+    to[i] = (from[i] & shown) | (to[i] & ~shown);
+  }
+}
 
 // A 32-bit top-down DIB section at the element's device pixels in a memory context, where the GDI
 // canvas draws; painting copies it to the window without the colour of its bottom-left pixel.
@@ -94,8 +117,7 @@ private:
   // The picture's pixels but those of the key colour, width x height of them, copied to (left,
   // top) of the window's buffer straight into its pixels, within the buffer's area to paint. The
   // system's TransparentBlt does the same far more slowly (Wine's takes milliseconds for a frame of
-  // the program's size, whatever part of it is painted). The loop chooses each pixel without a
-  // branch, which the compiler can do for several pixels at a time.
+  // the program's size, whatever part of it is painted). Four pixels at a time (KeyedRow).
   void CopyKeyed(const TPaintBuffer& buffer, int32_t left, int32_t top, int32_t width, int32_t height, uint32_t key) const {
     const int32_t x0 = std::max({left, static_cast<int32_t>(buffer.Area.left), int32_t{0}});
     const int32_t x1 = std::min({left + width, static_cast<int32_t>(buffer.Area.right), buffer.Width});
@@ -104,7 +126,7 @@ private:
     for (int32_t y = y0; y < y1; ++y) {
       const uint32_t* const from = FBits + static_cast<size_t>(y - top) * FSize.Width + (x0 - left);
       uint32_t* const to = buffer.Pixels + static_cast<size_t>(y) * buffer.Stride + x0;
-      for (int32_t i = 0; i < x1 - x0; ++i) to[i] = (from[i] & 0x00FFFFFFu) != key ? from[i] : to[i];
+      KeyedRow(from, to, x1 - x0, key);
     }
   }
 

@@ -131,7 +131,8 @@ public:
     if (FHandle != nullptr) DestroyWindow(FHandle);
     if (FTooltipFont != nullptr) DeleteObject(FTooltipFont);
     if (FFont != nullptr) DeleteObject(FFont);
-    FreeBuffer();
+    FreeBuffer(FBuffer);
+    FreeBuffer(FUnder);
   }
 
   void SetCaption(const std::string& caption) override { SetWindowTextW(FHandle, WideFromUtf8(caption).c_str()); }
@@ -150,6 +151,7 @@ public:
   }
   void Show(TColor background) override {
     FBackground = background;
+    FUnderStale = true;
     ShowWindow(FHandle, SW_SHOW);
     UpdateWindow(FHandle);
   }
@@ -161,7 +163,10 @@ public:
   // The window's face, for the labels without one of their own; null for the system's.
   HFONT Font() const { return FFont; }
 
-  void AddElement(TWin32Element* element) { FElements.push_back(element); }
+  void AddElement(TWin32Element* element) {
+    FElements.push_back(element);
+    FUnderStale = true;
+  }
   void RemoveElement(TWin32Element* element) {
     element->Invalidate();
     if (FHover == element) FHover = nullptr;
@@ -175,9 +180,15 @@ public:
       SendMessageW(FTooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     FElements.erase(std::remove(FElements.begin(), FElements.end(), element), FElements.end());
+    FUnderStale = true;
   }
 
-  void InvalidateArea(const TRect& area) {
+  // The area of an element to be painted again: an element's that changed, or the window's
+  // (null). What lies under the topmost drawing is then painted again too, unless it was that
+  // drawing that changed.
+  void InvalidateArea(const TRect& area, const TWin32Element* changed = nullptr) {
+    if (changed == nullptr || FElements.empty() || changed != FElements.back() || !changed->IsDrawing())
+      FUnderStale = true;
     if (FHandle == nullptr || area.Left >= area.Right || area.Top >= area.Bottom) return;
     const RECT r = ToRECT(ToDevicePixels(area, FDpi));
     InvalidateRect(FHandle, &r, FALSE);
@@ -336,12 +347,13 @@ private:
   // Through an off-screen buffer, so a frame never shows half drawn: the background, then every
   // element that meets the area to paint, bottom to top, and that area copied to the screen (what
   // an element draws outside the area stays in the buffer unseen, and the next paint there paints
-  // it again). The
-  // buffer is kept from paint to paint at the client area's size (made again when that changes),
-  // a 32-bit top-down DIB section whose pixels the drawing element copies its own into (a
-  // screen-compatible bitmap where the system cannot make one). Making a buffer for every paint
-  // cost more than all the rest of a paint under Wine: its fresh pages are filled for the first
-  // time and handed back after.
+  // it again). The buffer is kept from paint to paint at the client area's size (made again when
+  // that changes), a 32-bit top-down DIB section whose pixels the drawing element copies its own
+  // into (a screen-compatible bitmap where the system cannot make one): making one for every paint
+  // cost more than all the rest of a paint under Wine, its fresh pages filled for the first time
+  // and handed back after. Where the topmost element is a drawing, as the program's is, all below
+  // it comes from a second buffer kept until something there changes (PaintUnder), so a new frame
+  // costs a copy of the area and the drawing, not the background and the labels painted again.
   void Paint() {
     PAINTSTRUCT ps;
     const HDC screen = BeginPaint(FHandle, &ps);
@@ -349,11 +361,19 @@ private:
     GetClientRect(FHandle, &client);
     RECT area{};
     if (IntersectRect(&area, &ps.rcPaint, &client) && FitBuffer(screen, client.right, client.bottom)) {
-      const HBRUSH face = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FBackground)));
-      FillRect(FBuffer.DC, &area, face);
-      DeleteObject(face);
+      const bool layered = FUnder.Pixels != nullptr && !FElements.empty() && FElements.back()->IsDrawing();
+      if (layered) {
+        if (FUnderStale) PaintUnder();
+        GdiFlush();  // the system done with the buffer's pixels before they are written here
+        for (LONG y = area.top; y < area.bottom; ++y)
+          std::copy_n(FUnder.Pixels + static_cast<size_t>(y) * FUnder.Stride + area.left, area.right - area.left,
+                      FBuffer.Pixels + static_cast<size_t>(y) * FBuffer.Stride + area.left);
+      } else {
+        PaintBackground(FBuffer.DC, area);
+      }
       FBuffer.Area = area;
-      for (TWin32Element* element : FElements) {
+      for (auto it = layered ? FElements.end() - 1 : FElements.begin(); it != FElements.end(); ++it) {
+        TWin32Element* const element = *it;
         const RECT bounds = ToRECT(element->DeviceBounds());
         RECT common;
         if (IntersectRect(&common, &bounds, &area)) element->Paint(FBuffer);
@@ -364,11 +384,38 @@ private:
     EndPaint(FHandle, &ps);
   }
 
+  void PaintBackground(HDC dc, const RECT& area) const {
+    const HBRUSH face = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FBackground)));
+    FillRect(dc, &area, face);
+    DeleteObject(face);
+  }
+
+  // The background and every element but the topmost, a drawing, over the whole client area: what
+  // the drawing's pixels of the key colour show. Kept until one of them changes, so that a new
+  // frame of the drawing is one copy of it and one of the drawing, not the labels drawn again.
+  void PaintUnder() {
+    FUnder.Area = RECT{0, 0, FUnder.Width, FUnder.Height};
+    PaintBackground(FUnder.DC, FUnder.Area);
+    for (auto it = FElements.begin(); it + 1 < FElements.end(); ++it) (*it)->Paint(FUnder);
+    GdiFlush();
+    FUnderStale = false;
+  }
+
   // The buffer at width x height device pixels, kept if it has that size; whether there is one.
   bool FitBuffer(HDC screen, int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return false;
     if (FBuffer.DC != nullptr && FBuffer.Width == width && FBuffer.Height == height) return true;
-    FreeBuffer();
+    FreeBuffer(FBuffer);
+    FreeBuffer(FUnder);
+    FUnderStale = true;
+    if (!MakeBuffer(FBuffer, screen, width, height)) return false;
+    // The layer under the drawing only where both are DIB sections, whose rows are copied.
+    if (FBuffer.Pixels != nullptr && MakeBuffer(FUnder, screen, width, height) && FUnder.Pixels == nullptr)
+      FreeBuffer(FUnder);
+    return true;
+  }
+
+  static bool MakeBuffer(TPaintBuffer& buffer, HDC screen, int32_t width, int32_t height) {
     uint32_t* bits = nullptr;
     HBITMAP pixels = NewTopDownDib(width, height, bits);
     if (pixels == nullptr) {
@@ -380,20 +427,16 @@ private:
       if (pixels != nullptr) DeleteObject(pixels);
       return false;
     }
-    FBufferFirstBitmap = SelectObject(dc, pixels);
-    FBufferBitmap = pixels;
-    FBuffer = TPaintBuffer{dc, bits, width, height, width, RECT{}};
+    buffer = TPaintBuffer{dc, bits, width, height, width, RECT{}};
+    buffer.FirstBitmap = SelectObject(dc, pixels);
     return true;
   }
 
-  void FreeBuffer() {
-    if (FBuffer.DC == nullptr) return;
-    SelectObject(FBuffer.DC, FBufferFirstBitmap);
-    DeleteDC(FBuffer.DC);
-    DeleteObject(FBufferBitmap);
-    FBuffer = TPaintBuffer{};
-    FBufferBitmap = nullptr;
-    FBufferFirstBitmap = nullptr;
+  static void FreeBuffer(TPaintBuffer& buffer) {
+    if (buffer.DC == nullptr) return;
+    DeleteObject(SelectObject(buffer.DC, buffer.FirstBitmap));
+    DeleteDC(buffer.DC);
+    buffer = TPaintBuffer{};
   }
 
   void Resized() {
@@ -554,10 +597,11 @@ private:
   TPinchRatio FPinch;
   bool FTrackingLeave = false;
   bool FDestroying = false;
-  // The off-screen buffer, kept between paints, and its bitmap.
+  // The off-screen buffer, kept between paints, and the layer under the topmost drawing, with
+  // whether that layer is to be painted again before it is next used.
   TPaintBuffer FBuffer;
-  HBITMAP FBufferBitmap = nullptr;
-  HGDIOBJ FBufferFirstBitmap = nullptr;
+  TPaintBuffer FUnder;
+  bool FUnderStale = true;
 };
 
 std::unique_ptr<TWindowBackend> NewWin32Window(TWindowEvents& events) { return std::make_unique<TWin32Window>(events); }
@@ -574,7 +618,7 @@ TWin32Element::~TWin32Element() { FWindow.RemoveElement(this); }
 
 int TWin32Element::Dpi() const { return FWindow.Dpi(); }
 
-void TWin32Element::Invalidate() { FWindow.InvalidateArea(FBounds); }
+void TWin32Element::Invalidate() { FWindow.InvalidateArea(FBounds, this); }
 
 void TWin32Element::Place(const TRect& bounds) {
   if (bounds == FBounds) return;

@@ -27,6 +27,7 @@ struct TPaintBuffer {
   uint32_t* Pixels = nullptr;
   int32_t Width = 0, Height = 0, Stride = 0;
   RECT Area{};
+  HGDIOBJ FirstBitmap = nullptr;  // the context's own bitmap, put back before it is deleted
 };
 
 // An element without a window: its window paints it and hands it the mouse. Its place is in the
