@@ -54,6 +54,7 @@ public:
   }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
+  uint32_t* Bits() const { return FBits; }
 
 private:
   int FWidth, FHeight;
@@ -195,6 +196,43 @@ TColor AsColor(uint32_t pixel) { return static_cast<TColor>(RGB(pixel >> 16, (pi
 uint32_t AsPixel(TColor color) {
   const TColor rgb = ColorToRGB(color);
   return (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) | GetBValue(rgb);
+}
+
+// A canvas told the surface's pixels fills boxes there itself: the very pixels the system's brush
+// makes, box by box over what was drawn before, also boxes reaching past the surface's edges,
+// empty and inside-out ones, and a fill of the whole surface after a line the system drew.
+TEST(GdiCanvas, FillsIntoTheSurfacesPixelsAreTheSystems) {
+  const struct {
+    TRect Box;
+    TColor Color;
+  } fills[] = {
+      {{0, 0, 13, 9}, clBtnFace}, {{2, 3, 10, 7}, clRed},   {{-5, -5, 2, 2}, clBlue}, {{11, 6, 40, 30}, clYellow},
+      {{5, 5, 5, 9}, clBlack},    {{8, 8, 4, 4}, clBlack},  {{-100, 4, 100, 5}, clAqua},
+  };
+  TSurface system(13, 9), own(13, 9);
+  TGdiCanvas byTheSystem(system.DC());
+  TGdiCanvas byItself(own.DC());
+  GdiFlush();
+  byItself.SetPixels(own.Bits(), own.Width(), own.Height());
+  int changes = 0;
+  byItself.OnChange = [&] { ++changes; };
+  for (TGdiCanvas* canvas : {&byTheSystem, &byItself}) {
+    canvas->MoveTo(0, 8);
+    canvas->LineTo(12, 0);
+    for (const auto& f : fills) {
+      canvas->Brush.Color = f.Color;
+      canvas->FillRect(f.Box);
+    }
+    canvas->MoveTo(0, 0);
+    canvas->LineTo(12, 8);
+  }
+  EXPECT_EQ(changes, 7) << "a change told for the lines and every fill that is not empty";
+  for (int y = 0; y < own.Height(); ++y)
+    for (int x = 0; x < own.Width(); ++x) EXPECT_EQ(own.Pixel(x, y), system.Pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(own.Pixel(12, 8), AsPixel(clYellow)) << "the last fill reached the corner";
+  byItself.Brush.Color = clGreen;
+  byItself.FillRect(TRect{0, 0, own.Width(), own.Height()});
+  EXPECT_EQ(own.Colours(0, 0, own.Width(), own.Height()), std::set<uint32_t>{AsPixel(clGreen)});
 }
 
 // A white label on the window's light colour, which it hardly stands out from (about 1.1:1), as

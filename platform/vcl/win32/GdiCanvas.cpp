@@ -85,6 +85,18 @@ void TGdiCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
 
 void TGdiCanvas::FillRect(const TRect& rect) {
   if (rect.Left >= rect.Right || rect.Top >= rect.Bottom) return;
+  if (FBits != nullptr) {
+    const TColor rgb = ColorToRGB(Brush.Color);  // 0x00BBGGRR
+    const uint32_t pixel = (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) |
+                           GetBValue(rgb);
+    const int32_t left = std::max(rect.Left, 0), right = std::min(rect.Right, FWidth);
+    const int32_t top = std::max(rect.Top, 0), bottom = std::min(rect.Bottom, FHeight);
+    GdiFlush();  // the system's drawing done before these pixels are written
+    for (int32_t y = top; y < bottom && left < right; ++y)
+      std::fill(FBits + static_cast<size_t>(y) * FWidth + left, FBits + static_cast<size_t>(y) * FWidth + right, pixel);
+    Changed();
+    return;
+  }
   const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
   HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Brush.Color)));
   ::FillRect(FDC, &r, brush);

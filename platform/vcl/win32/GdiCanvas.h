@@ -31,6 +31,16 @@ public:
   void SetDpi(int dpi);
   int Dpi() const { return FDpi; }
 
+  // The surface's own pixels (0x00RRGGBB, top-down rows of width), where the context draws
+  // without a clip region or an origin of its own: the canvas fills boxes there itself, the same
+  // pixels as the system's solid brush makes, without the system's dozens of microseconds a clear
+  // of the whole surface takes under Wine. Null (the start) leaves every fill to the system.
+  void SetPixels(uint32_t* bits, int32_t width, int32_t height) {
+    FBits = bits;
+    FWidth = width;
+    FHeight = height;
+  }
+
   // Called after each drawing call, so whoever shows the surface knows to show it again.
   std::function<void()> OnChange;
 
@@ -43,6 +53,8 @@ private:
   int FDpi = 0;
   HPEN FPen = nullptr;
   HFONT FFont = nullptr;
+  uint32_t* FBits = nullptr;
+  int32_t FWidth = 0, FHeight = 0;
   HGDIOBJ FOldPen = nullptr;
   HGDIOBJ FOldFont = nullptr;
 };

@@ -67,6 +67,7 @@ public:
       NewPicture();
       FCanvas = std::make_unique<TGdiCanvas>(FDC, Dpi());
       FCanvas->OnChange = [this] { PictureChanged(); };
+      FCanvas->SetPixels(FBits, std::max(FSize.Width, 1), std::max(FSize.Height, 1));
     }
     return FCanvas.get();
   }
@@ -144,6 +145,7 @@ private:
     FBits = bits;
     FSize = size;
     if (FCanvas) FCanvas->SetDpi(Dpi());
+    if (FCanvas) FCanvas->SetPixels(FBits, std::max(size.Width, 1), std::max(size.Height, 1));
     PictureChanged();
   }
 
