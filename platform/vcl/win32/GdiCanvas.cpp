@@ -87,8 +87,8 @@ void TGdiCanvas::FillRect(const TRect& rect) {
   if (rect.Left >= rect.Right || rect.Top >= rect.Bottom) return;
   if (FBits != nullptr) {
     const TColor rgb = ColorToRGB(Brush.Color);  // 0x00BBGGRR
-    const uint32_t pixel = (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) |
-                           GetBValue(rgb);
+    const uint32_t pixel =
+        (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) | GetBValue(rgb);
     const int32_t left = std::max(rect.Left, 0), right = std::min(rect.Right, FWidth);
     const int32_t top = std::max(rect.Top, 0), bottom = std::min(rect.Bottom, FHeight);
     GdiFlush();  // the system's drawing done before these pixels are written

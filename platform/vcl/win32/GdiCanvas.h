@@ -33,7 +33,7 @@ public:
 
   // The surface's own pixels (0x00RRGGBB, top-down rows of width), where the context draws
   // without a clip region or an origin of its own: the canvas fills boxes there itself, the same
-  // pixels as the system's solid brush makes, without the system's dozens of microseconds a clear
+  // pixels as the system's solid brush makes, without the more than 100 microseconds a clear
   // of the whole surface takes under Wine. Null (the start) leaves every fill to the system.
   void SetPixels(uint32_t* bits, int32_t width, int32_t height) {
     FBits = bits;

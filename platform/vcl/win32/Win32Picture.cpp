@@ -5,8 +5,9 @@
 // window. Leaves out nothing of the interface. Beyond it: FitPicture makes a new white picture also
 // when only the window's DPI changed, not its size, as this window always did: a frame never mixes
 // two scales. Shown on the window's buffer, the picture is copied into its pixels, not through
-// TransparentBlt, and only within the area being painted. The open and closed hands over a picture that can be held are cursors of our
-// own (HandCursor), as the system has none.
+// TransparentBlt, and only within the area being painted; the canvas fills the picture's own
+// pixels itself. The open and closed hands over a picture that can be held are cursors of our own
+// (HandCursor), as the system has none.
 #include "Win32Window.h"
 
 #include "Bitmap.h"
@@ -119,7 +120,8 @@ private:
   // top) of the window's buffer straight into its pixels, within the buffer's area to paint. The
   // system's TransparentBlt does the same far more slowly (Wine's takes milliseconds for a frame of
   // the program's size, whatever part of it is painted). Four pixels at a time (KeyedRow).
-  void CopyKeyed(const TPaintBuffer& buffer, int32_t left, int32_t top, int32_t width, int32_t height, uint32_t key) const {
+  void CopyKeyed(const TPaintBuffer& buffer, int32_t left, int32_t top, int32_t width, int32_t height,
+                 uint32_t key) const {
     const int32_t x0 = std::max({left, static_cast<int32_t>(buffer.Area.left), int32_t{0}});
     const int32_t x1 = std::min({left + width, static_cast<int32_t>(buffer.Area.right), buffer.Width});
     const int32_t y0 = std::max({top, static_cast<int32_t>(buffer.Area.top), int32_t{0}});
