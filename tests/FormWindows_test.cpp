@@ -289,6 +289,8 @@ TEST(FormWindow, TheLeftButtonClicksOrDragsTheDrawing) {
        {{TStep::Press, 100, 100}, {TStep::Drag, 40, 100}, {TStep::Drag, -50, 120}, {TStep::Release, -50, 120}},
        0, true, -150, 20},
       {"a press released outside the window", {{TStep::Press, 100, 100}, {TStep::Release, -20, 100}}, 0, false, 0, 0},
+      {"a press released over the label, which has the mouse there",
+       {{TStep::Press, 100, 285}, {TStep::Release, 12, 290}}, 0, false, 0, 0},
       {"the capture taken while dragging: the moves after it drag nothing",
        {{TStep::Press, 100, 100}, {TStep::Drag, 120, 100}, {TStep::CaptureTaken},
         {TStep::Drag, 160, 100}, {TStep::Release, 160, 100}},

@@ -564,11 +564,12 @@ private:
                                 ToLogicalPixels(y, FDpi) - element->Bounds().Top, doubleClick);
   }
 
+  // Over the element pressed is where the mouse is the element's: not over a label that lies above
+  // it or that its pass-through areas leave the mouse to, and not outside the window.
   void ButtonUp(TMouseButton button, int32_t x, int32_t y) {
     TWin32Element* element = std::exchange(FPressed[static_cast<int>(button)], nullptr);
     if (button == mbLeft && GetCapture() == FHandle) ReleaseCapture();
-    if (element != nullptr)
-      element->Events().MouseUp(button, Inside(element->Bounds(), ToLogicalPixels(x, FDpi), ToLogicalPixels(y, FDpi)));
+    if (element != nullptr) element->Events().MouseUp(button, ElementAt(x, y) == element);
   }
 
   // The left press ends without a release over its element: the mouse's capture was lost, or
