@@ -107,6 +107,14 @@ public:
 
   void SetRandomSource(TRandomSource source);
   TTimer* Timer() const { return FTimer.Get(); }
+
+  // The labels' halo colours worked out for the window's colour (DrawLabels).
+  struct THaloCache {
+    TColor Background = clNone;
+    std::array<TColor, 16> Colors{};
+    std::array<TColor, 16> Halos{};
+    size_t Count = 0;
+  };
   // The spin angle in degrees, as the last frame left it.
   long double Angle() const { return FAngle; }
 
@@ -164,4 +172,5 @@ private:
   bool FTickHoldsTimer = false;
   bool FPauseInTick = false;
   TRandomSource FRandom;
+  THaloCache FHalos;
 };

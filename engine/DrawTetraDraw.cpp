@@ -55,31 +55,22 @@ TColor LabelHalo(TColor color, TColor background) {
   return ContrastRatio(color, clBlack) >= ContrastRatio(color, clWhite) ? clBlack : clWhite;
 }
 
-// The halos of the few label colours, worked out again only when the window's colour changes
-// (each takes a dozen powers).
-class THaloCache {
-public:
-  TColor Of(TColor color, TColor background) {
-    if (background != FBackground) {
-      FBackground = background;
-      FCount = 0;
-    }
-    for (size_t i = 0; i < FCount; ++i)
-      if (FColors[i] == color) return FHalos[i];
-    const TColor halo = LabelHalo(color, background);
-    if (FCount < FColors.size()) {
-      FColors[FCount] = color;
-      FHalos[FCount++] = halo;
-    }
-    return halo;
+// The halo of a label colour from those worked out already for the window's colour; worked out
+// again only when that colour changes (each takes a dozen powers).
+TColor KnownHalo(TTetra::THaloCache& cache, TColor color, TColor background) {
+  if (background != cache.Background) {
+    cache.Background = background;
+    cache.Count = 0;
   }
-
-private:
-  TColor FBackground = clNone;
-  std::array<TColor, 16> FColors{};
-  std::array<TColor, 16> FHalos{};
-  size_t FCount = 0;
-};
+  for (size_t i = 0; i < cache.Count; ++i)
+    if (cache.Colors[i] == color) return cache.Halos[i];
+  const TColor halo = LabelHalo(color, background);
+  if (cache.Count < cache.Colors.size()) {
+    cache.Colors[cache.Count] = color;
+    cache.Halos[cache.Count++] = halo;
+  }
+  return halo;
+}
 
 }  // namespace
 
@@ -96,7 +87,6 @@ void TTetra::DrawLabels(const TFrameData& frame) {
   const int32_t last = FLastVertex;
   const int32_t colorColumn = FColorSet == 0 ? 0 : 1;
   // The window's colour as the screen shows it, once a frame.
-  static thread_local THaloCache halos;
   const TColor background = ColorToRGB(FForm->Color());
   for (int32_t i = first; i <= last; ++i) {
     std::string_view entry;
@@ -120,7 +110,7 @@ void TTetra::DrawLabels(const TFrameData& frame) {
     if (behind) text[length++] = ')';
 
     FCanvas->Font.Color = color;
-    FCanvas->Font.Halo = halos.Of(color, background);
+    FCanvas->Font.Halo = KnownHalo(FHalos, color, background);
     const TScreenPoint p = ToScreen(frame.Rotated[i], frame.Offset);
     FCanvas->TextOut(p.X, p.Y, std::string_view(text, length));
   }

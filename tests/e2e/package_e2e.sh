@@ -49,8 +49,9 @@ for bin in "$WORK/root/usr/lib/whirlix/whirlix" "$WORK/root/usr/lib/whirlix/whir
   for needed in $(objdump -p "$bin" | awk '$1 == "NEEDED" { print $2 }'); do
     [ "$needed" = libwinapi.so ] && continue
     path=$(awk -v n="$needed" '$1 == n { print $3 }' "$WORK/ldd.txt")
+    [ -n "$path" ] || fail "$(basename "$bin") needs $needed, which ldd does not place: $(cat "$WORK/ldd.txt")"
     owner=$(dpkg-query -S "$(readlink -f "$path")" 2>/dev/null | head -1 | cut -d: -f1) ||
-      owner=$(dpkg-query -S "$path" 2>/dev/null | head -1 | cut -d: -f1)
+      owner=$(dpkg-query -S "$path" 2>/dev/null | head -1 | cut -d: -f1) || owner=""
     [ -n "$owner" ] || fail "no package owns $path"
     echo "$DEPENDS" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qxF "$owner" ||
       fail "$(basename "$bin") needs $needed from $owner, which Depends does not name"
