@@ -105,21 +105,25 @@ settled back
 same paused back || fail "Right x3 then Left x3 did not give back the same picture"
 
 # 4. The wheel zooms about the figure's centre (twice a quarter of the height from the top-left
-# corner): a notch away by 2^(1/4), two toward by its inverse square. The figure's black pixels
-# tell: their spread grows by the factor, and so does their mean's distance from the centre.
-xdotool mousemove $((X + CX)) $((Y + CY)) click 4
-settled wheel-up
-xdotool click 5 click 5
+# corner): two notches toward by 2^(-1/2), then one away back to 2^(-1/4). The figure's black
+# edges tell: their spread grows by the factor, and so does their mean's distance from the centre.
+# Only smaller than at the start: a figure grown past the row of links is cut off there, which
+# would move its mean.
+xdotool mousemove $((X + CX)) $((Y + CY)) click 5 click 5
 settled wheel-down
-INK0=$(probe ink "$WORK/paused.png") INK1=$(probe ink "$WORK/wheel-up.png") INK2=$(probe ink "$WORK/wheel-down.png")
-echo "the figure's ink (mean, spread): $INK0; a notch away $INK1; then two toward $INK2"
+xdotool click 4
+settled wheel-up
+INK0=$(probe ink "$WORK/paused.png") INK1=$(probe ink "$WORK/wheel-down.png") INK2=$(probe ink "$WORK/wheel-up.png")
+echo "the figure's ink (mean, spread): $INK0; two notches toward $INK1; then one away $INK2"
 /usr/bin/python3 - $((2 * (HEIGHT / 4))) "$INK0" "$INK1" "$INK2" <<'PY' ||
 import sys
 centre = int(sys.argv[1])
-(x0, y0, s0), up, down = ([float(v) for v in a.split()] for a in sys.argv[2:])
-for (x, y, s), factor in ((up, 2 ** 0.25), (down, 2 ** -0.25)):
+(x0, y0, s0), down, up = ([float(v) for v in a.split()] for a in sys.argv[2:])
+for (x, y, s), factor in ((down, 2 ** -0.5), (up, 2 ** -0.25)):
     assert abs(s / s0 - factor) < 0.025, (s / s0, factor)
-    assert abs((x - centre) - factor * (x0 - centre)) < 2 and abs((y - centre) - factor * (y0 - centre)) < 2, (x, y)
+    # Within 4 pixels: the labels' boxes, which keep their size, hide a few edge pixels near them
+    # (a zoom about another point, the corner say, would move the mean by tens of pixels).
+    assert abs((x - centre) - factor * (x0 - centre)) < 4 and abs((y - centre) - factor * (y0 - centre)) < 4, (x, y)
 PY
   fail "the wheel did not zoom about the figure's centre"
 key Home

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Readings for the test of the view held by hand on a virtual display (view_e2e.sh).
-#   view_probe.py ink SHOT       the figure's black pixels above the row of links: their mean and
-#                                their spread about it (root mean square distance), "X Y SPREAD"
+#   view_probe.py ink SHOT       the figure's black edges above the row of links (labels' halos left
+#                                out): their mean and their spread about it (root mean square
+#                                distance), "X Y SPREAD"
 #   view_probe.py cursor         the pointer's shape the X server shows now, as "WxH HOTX,HOTY
 #                                DIGEST" (XFixes; the shapes have no names to read, so a test
 #                                compares them with each other); "unreadable" without the
@@ -25,7 +26,12 @@ def ink(path):
     im = Image.open(path).convert("RGB")
     w, h = im.size
     px = im.load()
-    black = [(x, y) for y in range(h - LINKS_ROW) for x in range(w) if px[x, y] == (0, 0, 0)]
+    # The edges only: a label's halo is black too, but it keeps its size when the figure grows, so
+    # black within two pixels of a label's colour (neither black nor the window's) is left out.
+    background = max(im.getcolors(w * h), key=lambda c: c[0])[1]
+    coloured = {(x, y) for y in range(h) for x in range(w) if px[x, y] not in ((0, 0, 0), background)}
+    near = lambda x, y: any((x + dx, y + dy) in coloured for dy in range(-2, 3) for dx in range(-2, 3))
+    black = [(x, y) for y in range(h - LINKS_ROW) for x in range(w) if px[x, y] == (0, 0, 0) and not near(x, y)]
     if not black:
         return "none"
     mx = sum(x for x, _ in black) / len(black)
