@@ -43,8 +43,6 @@ TTetra::TTetra(TForm* form, TControl* image, TCanvas* canvas, int32_t divisor, l
   FRed = FGreen = FBlue = FWhite = kStartWeight;
   FViewY = tiltY;
   FViewX = tiltX;
-  FTiltY = DegToRad(tiltY);
-  FTiltX = DegToRad(tiltX);
   EndChange();
   FTimer = TComponentRef<TTimer>(new TTimer(form->AsComponent()));
   FTimer->SetOnTimer([this](TObject* sender) { TimerTick(sender); });
@@ -155,8 +153,6 @@ void TTetra::SetView(long double degreesY, long double degreesX) {
   if (!std::isfinite(degreesY) || !std::isfinite(degreesX)) return;
   FViewY = WrappedDegrees(degreesY);
   FViewX = WrappedDegrees(degreesX);
-  FTiltY = DegToRad(FViewY);
-  FTiltX = DegToRad(FViewX);
   Redraw();
 }
 
@@ -185,7 +181,7 @@ void TTetra::ZoomBy(long double factor) {
 void TTetra::ZoomSteps(long double steps) { ZoomBy(std::pow(kZoomStep, steps)); }
 
 void TTetra::ResetView() {
-  FViewY = FViewX = FTiltY = FTiltX = 0.0L;
+  FViewY = FViewX = 0.0L;
   FZoom = 1.0L;
   Redraw();
 }
@@ -285,12 +281,12 @@ void TTetra::BuildVertices(TFrameData& frame, int32_t size) {
 
 void TTetra::RotateVertices(TFrameData& frame) {
   const long double rad = DegToRad(frame.Angle);
-  const bool tilted = FTiltY != 0.0L || FTiltX != 0.0L;
+  const bool tilted = FViewY != 0.0L || FViewX != 0.0L;
   // Every point turns by the same few angles: each sine and cosine is worked out once a frame.
   const TTurn spun = Turn(rad);
   const TTurn slow = Turn(rad / kSlowAxisDivisor);
-  const TTurn tiltY = tilted ? Turn(FTiltY) : TTurn{};
-  const TTurn tiltX = tilted ? Turn(FTiltX) : TTurn{};
+  const TTurn tiltY = tilted ? Turn(DegToRad(FViewY)) : TTurn{};
+  const TTurn tiltX = tilted ? Turn(DegToRad(FViewX)) : TTurn{};
   for (int32_t i = 1; i <= FLastVertex; ++i) {
     TPoint3D p = frame.Base[i];
     p = RotateX(p, FSpinX ? spun : slow);

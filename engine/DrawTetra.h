@@ -148,11 +148,9 @@ private:
   long double FBlue = 0.0L;
   long double FWhite = 0.0L;
   long double FMaxWeight = 0.0L;
-  // The view in degrees as set, and in radians as the frame turns by it.
+  // The view in degrees, as set; a frame turns by it in radians.
   long double FViewY = 0.0L;
   long double FViewX = 0.0L;
-  long double FTiltY = 0.0L;
-  long double FTiltX = 0.0L;
   long double FZoom = 1.0L;
   bool FPainting = false;
   bool FRedrawPending = false;

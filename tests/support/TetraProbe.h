@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DrawTetra.h"
+#include "RtlMath.h"
 
 struct TTetraProbe {
   TTetra& T;
@@ -25,8 +26,9 @@ struct TTetraProbe {
   int32_t& LastVertex() { return T.FLastVertex; }
   int32_t& FirstEdge() { return T.FFirstEdge; }
   int32_t& LastEdge() { return T.FLastEdge; }
-  long double TiltY() const { return T.FTiltY; }
-  long double TiltX() const { return T.FTiltX; }
+  // The view in radians, as a frame turns by it.
+  long double TiltY() const { return DegToRad(T.FViewY); }
+  long double TiltX() const { return DegToRad(T.FViewX); }
 
   TFrameData Build(int32_t size) {
     TFrameData f;
