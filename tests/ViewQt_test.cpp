@@ -36,12 +36,8 @@ class ViewQt : public TWindowFixture {
 protected:
   void SetUp() override {
     TWindowFixture::SetUp();
-    CreateForm(fmWhirlix);
-    Form.reset(fmWhirlix);
-    W()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(W()));
-    W()->activateWindow();
-    W()->setFocus();
+    OpenProgramWindow();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Engine()->FramesDrawn() > 0; }, 2000));
   }
 

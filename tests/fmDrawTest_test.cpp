@@ -36,12 +36,8 @@ class WindowTest : public TWindowFixture {
 protected:
   void SetUp() override {
     TWindowFixture::SetUp();
-    CreateForm(fmWhirlix);
-    Form.reset(fmWhirlix);
-    W()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(W()));
-    W()->activateWindow();
-    W()->setFocus();
+    OpenProgramWindow();
+    if (HasFatalFailure()) return;
   }
 
   TTetraProbe P() { return TTetraProbe{*Form->Engine()}; }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -35,6 +36,16 @@ protected:
 
   // The window's widget, which the toolkit's test helpers drive.
   QWidget* W() { return WidgetOf(*Form); }
+
+  // The program's window made as the program makes it, shown, and given the keyboard.
+  void OpenProgramWindow() {
+    CreateForm(fmWhirlix);
+    Form.reset(fmWhirlix);
+    W()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W()));
+    W()->activateWindow();
+    W()->setFocus();
+  }
 
   std::unique_ptr<TfmWhirlix> Form;
   std::vector<std::string> Messages;
