@@ -30,7 +30,7 @@ const TPoint3D& TVertices::operator[](int32_t i) const {
 
 TTetra::TTetra(TForm* form, TControl* image, TCanvas* canvas, int32_t divisor, long double tiltY,
                long double tiltX)
-    : FForm(form), FRandom(Random) {
+    : FForm(form) {
   FMode = 0;
   FFirstVertex = 1;
   FLastVertex = 4;
@@ -44,7 +44,7 @@ TTetra::TTetra(TForm* form, TControl* image, TCanvas* canvas, int32_t divisor, l
   FViewY = tiltY;
   FViewX = tiltX;
   EndChange();
-  FTimer = TComponentRef<TTimer>(new TTimer(form->AsComponent()));
+  FTimer = TComponentRef<TTimer>(new TTimer(form->AsComponent(), form->TimerClocks()));
   FTimer->SetOnTimer([this](TObject* sender) { TimerTick(sender); });
   FTimer->SetInterval(kTickInterval);
 }
@@ -238,7 +238,8 @@ void TTetra::StepFrame(TFrameData& frame, int32_t size, bool advance) {
   frame.Offset = CheckedMul32(2, FSize);
   BuildVertices(frame, ZoomedSize(size));
   if (advance) {
-    const long double r = static_cast<long double>(FRandom(2));
+    const long double r = static_cast<long double>(FRandom ? FRandom(2) : FGenerator->Next(2));
+    ++FTicks;
     frame.Angle = (frame.Angle + kAngleStep) - r;
     if (frame.Angle >= kWrapAt) frame.Angle = frame.Angle - kWrapBy;
   }

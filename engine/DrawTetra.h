@@ -3,10 +3,12 @@
 // without any window; it never releases the window, control or canvas it is given.
 #pragma once
 
+#include "FigureState.h"
 #include "Geometry.h"
 
 #include "Canvas.h"
 #include "Controls.h"
+#include "Random.h"
 #include "Timer.h"
 
 #include <array>
@@ -105,7 +107,18 @@ public:
   void IncWeight(long double& w);
   void DecWeight(long double& w);
 
+  // The numbers come from the source set here, when one is; else from the generator, the
+  // program's own unless another is set (which must outlive the engine).
   void SetRandomSource(TRandomSource source);
+  void SetRandomGenerator(TRandomGenerator* generator) { FGenerator = generator; }
+
+  // Everything the picture depends on. Setting a state draws its picture at once (the spin where
+  // the state has it: no step, no random number), moves the generator to where that many spin
+  // steps leave it from its start, and pauses or runs the animation as the state says.
+  TFigureState State() const;
+  void SetState(const TFigureState& state);
+  // Spin steps taken so far: one random number each.
+  int64_t Ticks() const { return FTicks; }
   TTimer* Timer() const { return FTimer.Get(); }
 
   // The labels' halo colours worked out for the window's colour (DrawLabels).
@@ -170,5 +183,7 @@ private:
   bool FTickHoldsTimer = false;
   bool FPauseInTick = false;
   TRandomSource FRandom;
+  TRandomGenerator* FGenerator = &ProgramRandom();
+  int64_t FTicks = 0;
   THaloCache FHalos;
 };

@@ -4,6 +4,10 @@
 
 #include "Checked.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace {
 
 constexpr long double kResetWeight = 10.0L;
@@ -73,4 +77,62 @@ void TTetra::NextMode() {
   FFirstEdge = row.FirstEdge;
   FLastVertex = row.LastVertex;
   FLastEdge = row.LastEdge;
+}
+
+namespace {
+
+// A weight as the state holds it: the engine's weights are whole numbers, kept here within the
+// 32-bit range a state's field has.
+int32_t StateWeight(long double w) {
+  if (!(w > -2147483648.0L)) return INT32_MIN;
+  if (!(w < 2147483647.0L)) return INT32_MAX;
+  return static_cast<int32_t>(w);
+}
+
+}  // namespace
+
+TFigureState TTetra::State() const {
+  TFigureState s;
+  s.Red = StateWeight(FRed);
+  s.Green = StateWeight(FGreen);
+  s.Blue = StateWeight(FBlue);
+  s.White = StateWeight(FWhite);
+  s.SpinX = FSpinX;
+  s.SpinY = FSpinY;
+  s.SpinZ = FSpinZ;
+  s.Mode = FMode;
+  s.ColorSet = FColorSet;
+  s.Paused = Paused();
+  s.ViewY = FViewY;
+  s.ViewX = FViewX;
+  s.Zoom = FZoom;
+  s.Angle = FAngle;
+  s.Ticks = FTicks;
+  return s;
+}
+
+void TTetra::SetState(const TFigureState& s) {
+  BeginChange();
+  FRed = s.Red;
+  FGreen = s.Green;
+  FBlue = s.Blue;
+  FWhite = s.White;
+  FSpinX = s.SpinX;
+  FSpinY = s.SpinY;
+  FSpinZ = s.SpinZ;
+  FMode = RangeCheck(s.Mode, 0, 3);
+  const TModeRow& row = kModes[FMode];
+  FFirstVertex = 1;
+  FFirstEdge = row.FirstEdge;
+  FLastVertex = row.LastVertex;
+  FLastEdge = row.LastEdge;
+  FColorSet = RangeCheck(s.ColorSet, 0, 2);
+  FAngle = s.Angle;
+  FTicks = s.Ticks;
+  FGenerator->Restart();
+  FGenerator->Skip(static_cast<uint64_t>(s.Ticks));
+  EndChange();
+  if (Paused() != s.Paused) TogglePause();
+  if (!std::isnan(s.Zoom)) FZoom = std::clamp(s.Zoom, kMinZoom, kMaxZoom);
+  SetView(s.ViewY, s.ViewX);  // kept as SetView keeps a view, and drawn at once
 }

@@ -1,5 +1,7 @@
 #include "Figure.h"
 
+#include "Timer.h"
+
 // The window as the engine sees it: its colour, and the owner of the engine's timer.
 class TFigure::TWindowView : public TForm {
 public:
@@ -7,6 +9,8 @@ public:
   bool DoubleBuffered() const override { return false; }
   void SetDoubleBuffered(bool) override {}
   TComponent* AsComponent() override { return &FOwner; }
+  // Frames come only when asked for: no system timer, so a figure can be drawn on any thread.
+  TClockFactory TimerClocks() const override { return NewStillClock; }
 
 private:
   TComponent FOwner{nullptr};
@@ -58,6 +62,7 @@ TFigure::TFigure(TCanvas& canvas, int32_t width, int32_t height)
       FSurface(std::make_unique<TSurfaceView>(width, height)),
       FTetra(std::make_unique<TTetra>(FWindow.get(), FSurface.get(), FWatch.get(), kSizeDivisor, 0.0L, 0.0L)) {
   FTetra->Timer()->SetEnabled(false);
+  FTetra->SetRandomGenerator(&FRandom);
 }
 
 TFigure::~TFigure() = default;

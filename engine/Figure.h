@@ -16,6 +16,9 @@ public:
   TFigure& operator=(const TFigure&) = delete;
 
   TTetra& Engine() { return *FTetra; }
+  // The figure's own random numbers, from the program's start state: a figure never takes numbers
+  // from the program's sequence, so it may be drawn beside the window, on a thread of its own.
+  TRandomGenerator& RandomNumbers() { return FRandom; }
   // One frame, as a tick draws it.
   void DrawFrame() { FTetra->DrawFrame(); }
 
@@ -27,6 +30,7 @@ private:
   class TSurfaceView;
   class TLabelWatch;
 
+  TRandomGenerator FRandom;
   std::unique_ptr<TLabelWatch> FWatch;
   std::unique_ptr<TWindowView> FWindow;
   std::unique_ptr<TSurfaceView> FSurface;

@@ -1,11 +1,11 @@
 #include "FigureImage.h"
 
-#include <algorithm>
-
-TFigureImage::TFigureImage(int32_t width, int32_t height)
-    : FPicture(NewBitmapPixels(width, height)), FCanvas(&FPicture), FFigure(FCanvas, width, height) {
-  const uint32_t face = PixelOf(clBtnFace);
-  for (int32_t y = 0; y < BitmapPixelsHeight(FPicture); ++y) std::fill_n(BitmapPixelsRow(FPicture, y), width, face);
+TFigureImage::TFigureImage(int32_t width, int32_t height, double ratio)
+    : FPicture(Backend().NewOffscreenPicture(width, height, ratio)), FFigure(FPicture->Canvas(), width, height) {
+  TCanvas& canvas = FPicture->Canvas();
+  canvas.Brush.Color = clBtnFace;
+  canvas.Brush.Style = bsSolid;
+  canvas.FillRect(TRect{0, 0, width, height});
 }
 
 TBitmapPixels FigurePicture(int frames) {

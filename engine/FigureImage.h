@@ -1,27 +1,30 @@
-// The figure drawn without any window on a picture of our own pixels (Figure.h over the pixel
-// canvas), for the tools, tests and benchmarks; the engine's timer is left off, so frames come
-// only when asked for. Text comes from the platform's backend, as in the window.
+// The figure drawn without any window on a picture off screen (Figure.h over the backend's
+// off-screen picture, which draws as the window's drawing does), for the recordings, the tools,
+// tests and benchmarks; the engine's timer is left off, so frames come only when asked for. Text
+// comes from the platform's backend, as in the window.
 #pragma once
 
+#include "Backend.h"
 #include "BitmapPixels.h"
 #include "Figure.h"
-#include "PixelCanvas.h"
+
+#include <memory>
 
 class TFigureImage {
 public:
-  // A picture of width x height (the figure's size follows the height), in the window's colour.
-  TFigureImage(int32_t width, int32_t height);
+  // A picture of width x height pixels (the figure's size follows the height), in the window's
+  // colour, drawn at the ratio of picture pixels to the window's logical ones (line widths, text).
+  TFigureImage(int32_t width, int32_t height, double ratio = 1.0);
 
   TFigure& Figure() { return FFigure; }
   TTetra& Engine() { return FFigure.Engine(); }
   // One frame, as a tick draws it.
   void DrawFrame() { FFigure.DrawFrame(); }
   // The picture as last drawn.
-  const TBitmapPixels& Picture() const { return FPicture; }
+  const TBitmapPixels& Picture() const { return FPicture->Pixels(); }
 
 private:
-  TBitmapPixels FPicture;
-  TPixelCanvas FCanvas;
+  std::unique_ptr<TOffscreenPicture> FPicture;
   TFigure FFigure;
 };
 

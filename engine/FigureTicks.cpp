@@ -2,7 +2,6 @@
 
 #include "ExtendedText.h"
 #include "Figure.h"
-#include "Random.h"
 
 #include <utility>
 
@@ -10,7 +9,7 @@ TFigureTicks::TFigureTicks(TFigure& figure, TTickInputs inputs, const TFigureVie
     : FFigure(figure), FInputs(std::move(inputs)) {
   // Every run starts from the random generator's start, as the program does: a recording made
   // again in the same process (with more room for its GIF) gives the same frames.
-  RandomRestart();
+  FFigure.RandomNumbers().Restart();
   TTetra& engine = FFigure.Engine();
   engine.Timer()->SetEnabled(true);  // running; it never ticks by itself here
   FPointsFrame = engine.FramesDrawn() - 1;
@@ -32,6 +31,15 @@ TFigureTicks::TFigureTicks(TFigure& figure, TTickInputs inputs, const TFigureVie
   KeepLastFrame();
 }
 
+TFigureTicks::TFigureTicks(TFigure& figure, TTickInputs inputs, const TFigureState& start)
+    : TFigureTicks(figure, std::move(inputs)) {
+  FFromState = true;
+  TFigureState running = start;
+  running.Paused = false;
+  FFigure.Engine().SetState(running);  // drawn at once: the first tick's picture
+  KeepLastFrame();
+}
+
 void TFigureTicks::Do(const TTickInput& input) {
   TTetra& engine = FFigure.Engine();
   if (const auto* keys = std::get_if<std::string>(&input)) {
@@ -49,7 +57,8 @@ void TFigureTicks::Tick(int32_t n) {
     for (const TTickInput& input : inputs->second) Do(input);
   // Paused from the start with nothing changed, the picture stays as the window first shows it,
   // with nothing drawn yet.
-  if (!FFigure.Engine().Paused()) FFigure.DrawFrame();
+  if (FFromState && n == 0) FFigure.Engine().Redraw();  // the start's picture, with what the tick asked for
+  else if (!FFigure.Engine().Paused()) FFigure.DrawFrame();
   KeepLastFrame();
 }
 

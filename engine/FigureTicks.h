@@ -6,6 +6,8 @@
 // have without the change.
 #pragma once
 
+#include "FigureState.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -48,6 +50,10 @@ public:
   // state, in the view given. A view other than the engine's own is drawn at once, at the spin's
   // start (so a recording paused from the first tick shows it); the engine's own draws nothing.
   TFigureTicks(TFigure& figure, TTickInputs inputs, const TFigureView& view = {});
+  // Starts from the state instead, running whether the state is paused or not: the first tick
+  // draws the state's own picture (no spin step), each later one a step further, as the running
+  // figure goes on from there.
+  TFigureTicks(TFigure& figure, TTickInputs inputs, const TFigureState& start);
   TFigureTicks(const TFigureTicks&) = delete;
   TFigureTicks& operator=(const TFigureTicks&) = delete;
 
@@ -65,6 +71,7 @@ private:
 
   TFigure& FFigure;
   TTickInputs FInputs;
+  bool FFromState = false;
   // The points of the frame being drawn (or drawn last), and its number among the engine's frames.
   std::string FDrawing;
   int64_t FDrawingFrame = -1;

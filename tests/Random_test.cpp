@@ -48,3 +48,33 @@ TEST(Random, StaysInRange) {
 }
 
 }  // namespace
+
+// A skip lands where that many draws would: small counts, a count across many powers of two, and
+// one beyond the generator's period (2^32 draws bring it back to where it was).
+TEST(RandomGenerator, SkipLandsWhereTheDrawsWould) {
+  for (const uint64_t count : {0ull, 1ull, 2ull, 3ull, 1000ull, 65537ull, 1234567ull}) {
+    TRandomGenerator drawn, skipped;
+    for (uint64_t i = 0; i < count; ++i) drawn.Next(2);
+    skipped.Skip(count);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(skipped.Next(1000), drawn.Next(1000)) << "after " << count;
+  }
+  TRandomGenerator once, around;
+  once.Skip(7);
+  around.Skip(7 + (1ull << 32));
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(around.Next(1 << 30), once.Next(1 << 30));
+}
+
+// A generator of its own neither takes numbers from the program's sequence nor gives them to it.
+TEST(RandomGenerator, OwnGeneratorLeavesTheProgramsAlone) {
+  RandomRestart();
+  const std::vector<int32_t> alone = Draw(20, 1000);
+  RandomRestart();
+  TRandomGenerator own;
+  std::vector<int32_t> mixed, ownNumbers;
+  for (int i = 0; i < 20; ++i) {
+    ownNumbers.push_back(own.Next(1000));
+    mixed.push_back(Random(1000));
+  }
+  EXPECT_EQ(mixed, alone);
+  EXPECT_EQ(ownNumbers, alone);  // the same sequence from the same start
+}

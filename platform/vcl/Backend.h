@@ -6,6 +6,7 @@
 // backend class abstract, and so a compile error in that build.
 #pragma once
 
+#include "BitmapPixels.h"
 #include "Canvas.h"
 #include "Controls.h"
 #include "TextMask.h"
@@ -125,6 +126,16 @@ public:
   virtual std::unique_ptr<TLabelBackend> NewLabel(TElementEvents& events) = 0;
 };
 
+// A picture kept off screen, with a canvas that draws on it as a drawing element's canvas draws at
+// the same ratio, pixel for pixel: the figure recorded beside the window, on a thread of its own.
+class TOffscreenPicture {
+public:
+  virtual ~TOffscreenPicture() = default;
+  virtual TCanvas& Canvas() = 0;
+  // The picture as drawn so far.
+  virtual const TBitmapPixels& Pixels() = 0;
+};
+
 class TBackend {
 public:
   virtual ~TBackend() = default;
@@ -153,6 +164,13 @@ public:
   // Writes the bytes to the file, replacing a regular file whole or not at all, or straight into a
   // pipe or device (waiting for a reader when asked); EFCreateError with the system's reason.
   virtual void SaveFile(const std::string& fileName, const std::vector<uint8_t>& bytes, bool waitForReader) = 0;
+  // A white picture of width x height pixels off screen, its canvas at the ratio of picture pixels
+  // to logical ones. Made and used on any one thread.
+  virtual std::unique_ptr<TOffscreenPicture> NewOffscreenPicture(int32_t width, int32_t height, double ratio) = 0;
+  // Puts the picture on the system's clipboard as an image, for other programs to paste; "" when
+  // it is there (where the platform answers later, when it is on its way: the page then says
+  // itself if the browser refuses), else why not.
+  virtual std::string CopyToClipboard(const TBitmapPixels& picture) = 0;
 };
 
 // The backend in use: the platform's own, or one that a test put in its place.

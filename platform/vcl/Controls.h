@@ -92,9 +92,15 @@ private:
 };
 
 // The main window as the engine sees it.
+class TTimerClock;
+// Makes the clock of a timer, which it calls back on every interval.
+using TClockFactory = std::function<std::unique_ptr<TTimerClock>(std::function<void()> onTick)>;
+
 class TForm {
 public:
   virtual ~TForm() = default;
+  // The clocks of the timers made for the window: the backend's unless this makes others.
+  virtual TClockFactory TimerClocks() const { return {}; }
   // The window's background colour.
   virtual TColor Color() const = 0;
   // Paints the window through an off-screen buffer while on.

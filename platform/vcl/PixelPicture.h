@@ -34,3 +34,6 @@ private:
   TBitmapPixels FPixels;
   std::unique_ptr<TPixelCanvas> FCanvas;
 };
+
+// The off-screen picture of the platforms whose pictures are our own pixels.
+std::unique_ptr<TOffscreenPicture> NewPixelOffscreenPicture(int32_t width, int32_t height, double ratio);

@@ -5,10 +5,27 @@
 
 #include <utility>
 
-TTimer::TTimer(TComponent* owner)
-    : TComponent(owner), FClock(Backend().NewTimerClock([this] {
-        if (FOnTimer) Guarded([this] { FOnTimer(this); });
-      })) {}
+namespace {
+
+class TStillClock final : public TTimerClock {
+public:
+  using TTimerClock::TTimerClock;
+  void Start(uint32_t) override {}
+  void Stop() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<TTimerClock> NewStillClock(std::function<void()> onTick) {
+  return std::make_unique<TStillClock>(std::move(onTick));
+}
+
+TTimer::TTimer(TComponent* owner, const TClockFactory& newClock) : TComponent(owner) {
+  std::function<void()> onTick = [this] {
+    if (FOnTimer) Guarded([this] { FOnTimer(this); });
+  };
+  FClock = newClock ? newClock(std::move(onTick)) : Backend().NewTimerClock(std::move(onTick));
+}
 
 TTimer::~TTimer() { FClock->Stop(); }
 

@@ -27,10 +27,14 @@ private:
   std::function<void()> FOnTick;
 };
 
+// A clock that never calls back: for timers of figures drawn only when asked, on any thread.
+std::unique_ptr<TTimerClock> NewStillClock(std::function<void()> onTick);
+
 class TTimer : public TComponent, public TObject {
 public:
-  // The owner destroys the timer with itself; a null owner leaves that to the creator.
-  explicit TTimer(TComponent* owner);
+  // The owner destroys the timer with itself; a null owner leaves that to the creator. The clock is
+  // the backend's unless newClock makes another.
+  explicit TTimer(TComponent* owner, const TClockFactory& newClock = {});
   ~TTimer() override;
 
   bool Enabled() const { return FEnabled; }

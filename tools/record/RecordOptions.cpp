@@ -1,5 +1,7 @@
 #include "RecordOptions.h"
 
+#include "Quoted.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -60,22 +62,6 @@ std::optional<long double> Zoom(std::string_view text) {
   const std::optional<long double> zoom = Decimal(text);
   if (!zoom || *zoom < 0.25L || *zoom > 4.0L) return std::nullopt;
   return zoom;
-}
-
-// An argument as a message shows it: in quotes, with line breaks and other control characters
-// written out, so that the message stays one line.
-std::string Quoted(const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string quoted = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') quoted += "\\n";
-    else if (c == '\r') quoted += "\\r";
-    else if (c == '\t') quoted += "\\t";
-    else if (byte < 0x20 || byte == 0x7F) quoted += std::string{'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    else quoted += c;
-  }
-  return quoted + "'";
 }
 
 std::string ViewError(const std::string& text) {

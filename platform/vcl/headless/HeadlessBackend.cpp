@@ -1,6 +1,7 @@
 #include "HeadlessBackend.h"
 
 #include "LinuxSaveFile.h"
+#include "PixelPicture.h"
 
 #include <unistd.h>
 
@@ -197,4 +198,14 @@ void THeadlessBackend::Advance(uint32_t ms) {
   const std::vector<THeadlessClock*> clocks = FClocks;
   for (THeadlessClock* clock : clocks)
     if (std::find(FClocks.begin(), FClocks.end(), clock) != FClocks.end()) clock->Advance(ms);
+}
+
+std::unique_ptr<TOffscreenPicture> THeadlessBackend::NewOffscreenPicture(int32_t width, int32_t height, double ratio) {
+  return NewPixelOffscreenPicture(width, height, ratio);
+}
+
+std::string THeadlessBackend::CopyToClipboard(const TBitmapPixels& picture) {
+  if (!ClipboardRefusal.empty()) return ClipboardRefusal;
+  Clipboard = picture;
+  return "";
 }

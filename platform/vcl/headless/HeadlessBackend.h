@@ -137,6 +137,9 @@ public:
   std::unique_ptr<TTimerClock> NewTimerClock(std::function<void()> onTick) override;
   TTextMask RenderText(std::string_view text, int32_t pixels) override;
   void SaveFile(const std::string& fileName, const std::vector<uint8_t>& bytes, bool waitForReader) override;
+  std::unique_ptr<TOffscreenPicture> NewOffscreenPicture(int32_t width, int32_t height, double ratio) override;
+  // Keeps the picture in Clipboard, or answers ClipboardRefusal when that is set.
+  std::string CopyToClipboard(const TBitmapPixels& picture) override;
 
   // Moves the clocks on by ms, each firing as often as its interval has passed.
   void Advance(uint32_t ms);
@@ -144,6 +147,9 @@ public:
   std::string ApplicationName;
   // The boxes shown: title and text.
   std::vector<std::pair<std::string, std::string>> Boxes;
+  // The picture last put on the clipboard, and why the clipboard refuses when it is to.
+  TBitmapPixels Clipboard;
+  std::string ClipboardRefusal;
 
 private:
   friend class THeadlessClock;

@@ -1,10 +1,12 @@
-// The Linux backend's application, message loop, boxes, colours, clock and text over Qt; files are
-// saved with POSIX calls (LinuxSaveFile.cpp).
+// The Linux backend's application, message loop, boxes, colours, clock, text and clipboard over
+// Qt; files are saved with POSIX calls (LinuxSaveFile.cpp), pictures off screen are our own pixels.
 #include "LinuxSaveFile.h"
+#include "PixelPicture.h"
 #include "QtWidgets.h"
 #include "Timer.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -120,6 +122,19 @@ public:
 
   void SaveFile(const std::string& fileName, const std::vector<uint8_t>& bytes, bool waitForReader) override {
     SaveFileOnLinux(fileName, bytes, waitForReader);
+  }
+
+  std::unique_ptr<TOffscreenPicture> NewOffscreenPicture(int32_t width, int32_t height, double ratio) override {
+    return NewPixelOffscreenPicture(width, height, ratio);
+  }
+
+  // The system's clipboard offers it as image/png (and the other image types Qt converts to); it
+  // holds a copy, so the picture may change at once.
+  std::string CopyToClipboard(const TBitmapPixels& picture) override {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return "there is no clipboard";
+    clipboard->setImage(picture.copy(), QClipboard::Clipboard);
+    return "";
   }
 
 private:

@@ -7,6 +7,7 @@
 #include "WebPage.h"
 
 #include "Library.h"
+#include "PixelPicture.h"
 #include "MemoryStream.h"
 #include "Timer.h"
 
@@ -105,6 +106,12 @@ public:
       throw EFCreateError(fileName, "The browser did not take the download: " + reason);
     }
   }
+
+  std::unique_ptr<TOffscreenPicture> NewOffscreenPicture(int32_t width, int32_t height, double ratio) override {
+    return NewPixelOffscreenPicture(width, height, ratio);
+  }
+
+  std::string CopyToClipboard(const TBitmapPixels&) override { return "the page cannot copy pictures yet"; }
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // which are given it.
 #include "GdiCanvas.h"
 #include "Library.h"
+#include "PixelPicture.h"
 #include "Timer.h"
 #include "WideText.h"
 #include "Win32SaveFile.h"
@@ -137,6 +138,12 @@ public:
   void SaveFile(const std::string& fileName, const std::vector<uint8_t>& bytes, bool waitForReader) override {
     SaveFileOnWindows(fileName, bytes, waitForReader);
   }
+
+  std::unique_ptr<TOffscreenPicture> NewOffscreenPicture(int32_t width, int32_t height, double ratio) override {
+    return NewPixelOffscreenPicture(width, height, ratio);
+  }
+
+  std::string CopyToClipboard(const TBitmapPixels&) override { return "this build cannot copy pictures yet"; }
 
 private:
   bool FComReady = false;
