@@ -6,6 +6,13 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
+
+namespace {
+
+constexpr char kUsage[] = "whirlix takes no argument, or --state S to open the figure in the state S";
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
@@ -13,8 +20,14 @@ int main(int argc, char** argv) {
   // says so; left at its default, the signal the limit raises would end the program at once.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  TApplicationHost app(argc, argv);
+  TApplicationHost app(argc, argv);  // takes the platform's own arguments out
   app.SetTitle("Whirlix");
+  // The one argument: the state to open in, as "--state S" or "--state=S".
+  std::string state;
+  bool wrongArguments = false;
+  if (argc == 3 && std::string(argv[1]) == "--state") state = argv[2];
+  else if (argc == 2 && std::string(argv[1]).rfind("--state=", 0) == 0) state = std::string(argv[1]).substr(8);
+  else wrongArguments = argc > 1;
   try {
     CreateForm(fmWhirlix);
   } catch (const std::exception& error) {
@@ -22,6 +35,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "whirlix: %s\n", error.what());
     ShowMessage(error.what());
     return 1;
+  }
+  // A wrong argument is said, and the window opens as it would without one.
+  if (wrongArguments) {
+    std::fprintf(stderr, "whirlix: %s\n", kUsage);
+    ShowMessage(kUsage);
+  } else if (argc > 1) {
+    fmWhirlix->OpenState(state);
   }
   return RunApplication(fmWhirlix);
 }

@@ -5,6 +5,8 @@
 // figure showing every change at once, and the labels' halo.
 #include "fmDrawTest.h"
 
+#include "FigureRecording.h"
+#include "FigureState.h"
 #include "HeadlessBackend.h"
 
 #include "GifReadBack.h"
@@ -12,9 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -353,3 +360,120 @@ TEST_F(WhirlixHeadless, EveryLabelsInkHasAtLeastThreeToOneWithItsSurround) {
 }
 
 }  // namespace
+
+// Ctrl+R, Escape and Ctrl+C as the systems type them.
+constexpr char kCtrlR = '\x12';
+constexpr char kCtrlC = '\x03';
+constexpr char kEscape = '\x1b';
+
+class WhirlixRecordingHeadless : public WhirlixHeadless {
+protected:
+  // Lets the window watch its recording until it has finished (a minute at most).
+  void WaitForTheRecording() {
+    for (int i = 0; i < 6000 && Form->Recording(); ++i) {
+      Backend.Advance(100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(Form->Recording()) << "the recording never finished";
+  }
+  static std::vector<uint8_t> Bytes(const QByteArray& bytes) { return {bytes.begin(), bytes.end()}; }
+};
+
+// The recording starts from the picture shown, as a recording of the same state made anywhere else
+// would (byte for byte); the window answers meanwhile, and a second Ctrl+R while it runs starts
+// nothing new: the GIF is of the state from before the command typed after the first.
+TEST_F(WhirlixRecordingHeadless, CtrlRRecordsTheFigureFromThePictureShown) {
+  Make();
+  TScopedFolder folder;
+  PausedInMotion();
+  const std::vector<uint32_t> shown = Shown();
+  const TFigureState state = Form->Engine()->State();
+  W().Type(kCtrlR);
+  ASSERT_TRUE(Form->Recording());
+  EXPECT_EQ(W().Caption.rfind("Recording whirlix.gif: ", 0), 0u) << W().Caption;
+  EXPECT_NE(W().Caption.find("(Esc stops)"), std::string::npos) << W().Caption;
+  W().Type('m');  // the window still takes commands, and shows them at once while paused
+  EXPECT_NE(Shown(), shown);
+  W().Type('*');  // and saves snapshots, through the same GIF library
+  EXPECT_TRUE(folder.Exists("test.gif"));
+  W().Type(kCtrlR);
+  WaitForTheRecording();
+  EXPECT_EQ(W().Caption.find("Recording"), std::string::npos) << W().Caption;
+  EXPECT_TRUE(Backend.Boxes.empty());
+  EXPECT_TRUE(Form->Engine()->Paused()) << "the window's figure stays as it was";
+
+  const QByteArray file = folder.Read("whirlix.gif");
+  const TDecodedGif gif = DecodeGif(reinterpret_cast<const uint8_t*>(file.data()), static_cast<size_t>(file.size()));
+  ASSERT_TRUE(gif.Ok) << gif.Error;
+  ASSERT_GT(gif.Frames.size(), 100u) << "the figure spins in the recording";
+  std::vector<uint32_t> first = gif.Frames[0].Rgb;
+  EXPECT_EQ(first, shown) << "the first frame is the picture shown at Ctrl+R";
+  EXPECT_TRUE(gif.Comments.empty()) << "the window's recordings carry no comment";
+
+  TRecordingRequest request;
+  request.Start = state;
+  std::vector<uint8_t> elsewhere;
+  ASSERT_EQ(RecordFigure(request, elsewhere), "");
+  EXPECT_EQ(Bytes(file), elsewhere);
+}
+
+TEST_F(WhirlixRecordingHeadless, EscapeStopsTheRecordingAndLeavesTheFileAsItWas) {
+  Make();
+  TScopedFolder folder;
+  folder.Write("whirlix.gif", "an older recording");
+  W().Type(kCtrlR);
+  W().Type(kEscape);
+  WaitForTheRecording();
+  EXPECT_EQ(folder.Read("whirlix.gif"), QByteArray("an older recording"));
+  EXPECT_TRUE(Backend.Boxes.empty()) << "a cancel is no failure";
+  EXPECT_EQ(W().Caption.find("Recording"), std::string::npos) << W().Caption;
+  W().Type(kEscape);  // nothing to stop: nothing happens
+  EXPECT_TRUE(Backend.Boxes.empty());
+}
+
+TEST_F(WhirlixRecordingHeadless, ARecordingThatCannotBeWrittenSaysWhy) {
+  Make();
+  TScopedFolder folder;
+  ASSERT_TRUE(QDir(folder.Path("")).mkdir("whirlix.gif"));
+  W().Type(kCtrlR);
+  WaitForTheRecording();
+  ASSERT_EQ(Backend.Boxes.size(), 1u);
+  const std::string& text = Backend.Boxes[0].second;
+  EXPECT_EQ(text.rfind("The recording failed: ", 0), 0u) << text;
+  EXPECT_NE(text.find("\"whirlix.gif\" was not changed."), std::string::npos) << text;
+  EXPECT_TRUE(QFileInfo(folder.Path("whirlix.gif")).isDir());
+}
+
+TEST_F(WhirlixRecordingHeadless, CtrlCCopiesTheDrawingOrSaysWhyNot) {
+  Make();
+  PausedInMotion();
+  W().Type(kCtrlC);
+  ASSERT_TRUE(Backend.Boxes.empty());
+  ASSERT_FALSE(BitmapPixelsNull(Backend.Clipboard));
+  std::vector<uint32_t> copied;
+  for (int y = 0; y < BitmapPixelsHeight(Backend.Clipboard); ++y)
+    for (int x = 0; x < BitmapPixelsWidth(Backend.Clipboard); ++x)
+      copied.push_back(BitmapPixelsRow(Backend.Clipboard, y)[x] & 0xFFFFFFu);
+  EXPECT_EQ(copied, Shown());
+
+  Backend.ClipboardRefusal = "the clipboard is held by another program";
+  W().Type(kCtrlC);
+  ASSERT_EQ(Backend.Boxes.size(), 1u);
+  EXPECT_EQ(Backend.Boxes[0].second, "The picture was not copied: the clipboard is held by another program.");
+}
+
+// A good state opens the figure in it at once; a wrong one is said and changes nothing.
+TEST_F(WhirlixRecordingHeadless, AStateOpensTheFigureInItAndAWrongOneChangesNothing) {
+  Make();
+  const std::string text = "A_w12,9,10,10_syz_m2_c1_p1_v-37.25,12_z1.5_a200.6_t200";
+  Form->OpenState(text);
+  EXPECT_EQ(FormatFigureState(Form->Engine()->State()), text);
+  EXPECT_TRUE(Form->Engine()->Paused());
+  const std::vector<uint32_t> shown = Shown();
+  EXPECT_NE(FigureBox().Right, -1) << "its picture is drawn at once";
+  Form->OpenState("A_w12,9,10,10_syz_m7_c1_p0_v0,0_z1_a0_t0");
+  ASSERT_EQ(Backend.Boxes.size(), 1u);
+  EXPECT_EQ(Backend.Boxes[0].second, "not a state of the figure: the mode 'm7' is not one of 0, 1, 2, 3");
+  EXPECT_EQ(FormatFigureState(Form->Engine()->State()), text);
+  EXPECT_EQ(Shown(), shown);
+}

@@ -3,9 +3,15 @@
 
 #include "Application.h"
 #include "Checked.h"
+#include "Clipbrd.h"
 #include "Dialogs.h"
 #include "ShellOpen.h"
 #include "Snapshot.h"
+
+#include "FigureState.h"
+#include "MemoryStream.h"
+
+#include <exception>
 
 
 TfmWhirlix* fmWhirlix = nullptr;
@@ -36,6 +42,13 @@ constexpr int32_t kClientWidth = 403;
 constexpr int32_t kClientHeight = 403;
 
 const char* const kCaption = "Whirlix - a pair of holons making a cube - whirlix@example.org";
+const char* const kRecordingFile = "whirlix.gif";
+// Typed characters of the keys with Ctrl (as the systems type them) and of Escape.
+constexpr char kCtrlC = '\x03';
+constexpr char kCtrlR = '\x12';
+constexpr char kEscape = '\x1b';
+// How often the window looks at a recording under way.
+constexpr uint32_t kRecordingWatchMs = 100;
 
 // The window's face: 8 point at 96 pixels per inch.
 const TFontFace kWindowFont{"MS Shell Dlg 2", -11, false};
@@ -115,8 +128,13 @@ void TfmWhirlix::FormResize() {
 }
 
 void TfmWhirlix::FormKeyPress(char& key) {
-  if (key == '*') MakeGifSnapshot();
-  else Tetra->KeyCommand(key);
+  switch (key) {
+    case '*': MakeGifSnapshot(); break;
+    case kCtrlR: StartRecording(); break;
+    case kEscape: CancelRecording(); break;
+    case kCtrlC: CopyPicture(); break;
+    default: Tetra->KeyCommand(key);
+  }
 }
 
 // The keys that type nothing turn and zoom the view; they never reach the engine's commands.
@@ -162,4 +180,75 @@ void TfmWhirlix::Label4MouseLeave(TObject* sender) {
 void TfmWhirlix::MakeGifSnapshot() {
   const std::string failure = WriteGifSnapshot(TetraBox->Picture(), "test.gif");
   if (!failure.empty()) ShowMessage(failure);
+}
+
+void TfmWhirlix::StartRecording() {
+  if (FRecording || !Tetra) return;
+  // The picture shown is drawn again as things stand (a command typed since the last frame shows
+  // now), so the recording's first picture is the one on the screen.
+  Tetra->Redraw();
+  TRecordingRequest request;
+  request.Start = Tetra->State();
+  request.Width = TetraBox->ClientWidth();
+  request.Height = TetraBox->ClientHeight();
+  request.Ratio = TetraBox->Height() > 0 ? static_cast<double>(TetraBox->ClientHeight()) / TetraBox->Height() : 1.0;
+  if (request.Width < 1 || request.Height < 1) return;  // nothing shown, nothing to record
+  FRecording = StartRecordingJob(request);
+  if (!FRecordingWatch) {
+    FRecordingWatch = new TTimer(this);
+    FRecordingWatch->SetInterval(kRecordingWatchMs);
+    FRecordingWatch->SetOnTimer([this](TObject*) { WatchRecording(); });
+  }
+  FShownPercent = -1;
+  FRecordingWatch->SetEnabled(true);
+  WatchRecording();
+}
+
+void TfmWhirlix::CancelRecording() {
+  if (FRecording) FRecording->Cancel();
+}
+
+// Shows how far the recording is; once it has finished, writes its GIF or says why not.
+void TfmWhirlix::WatchRecording() {
+  if (!FRecording) return;
+  if (!FRecording->Finished()) {
+    const int32_t percent = FRecording->Percent();
+    if (percent != FShownPercent) {
+      FShownPercent = percent;
+      SetCaption("Recording " + std::string(kRecordingFile) + ": " + std::to_string(percent) +
+                 "% (Esc stops) - " + kCaption);
+    }
+    return;
+  }
+  FRecordingWatch->SetEnabled(false);
+  const std::unique_ptr<TRecordingJob> done = std::move(FRecording);
+  SetCaption(kCaption);
+  std::string failure = done->Failure();
+  if (failure == kRecordingCancelled) return;  // as asked: nothing written
+  if (failure.empty()) {
+    const std::vector<uint8_t> gif = done->TakeGif();
+    try {
+      TMemoryStream stream;
+      stream.Write(gif.data(), static_cast<int32_t>(gif.size()));
+      stream.SaveToFile(kRecordingFile);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  }
+  if (!failure.empty())
+    ShowMessage("The recording failed: " + failure + ".\n\"" + kRecordingFile + "\" was not changed.");
+}
+
+void TfmWhirlix::CopyPicture() {
+  const std::string failure = Clipboard().Assign(TetraBox->Picture());
+  if (!failure.empty()) ShowMessage("The picture was not copied: " + failure + ".");
+}
+
+void TfmWhirlix::OpenState(const std::string& text) {
+  const TParsedFigureState parsed = ParseFigureState(text);
+  if (!parsed.State) {
+    ShowMessage(parsed.Error);
+    return;
+  }
+  if (Tetra) Tetra->SetState(*parsed.State);
 }

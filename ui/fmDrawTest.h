@@ -1,12 +1,15 @@
 // The main window: the drawing surface with the spinning cube over five link labels at its foot.
 // It creates the engine, routes typed characters, clicks, drags, the wheel and the view keys to it,
-// shows the help message, and runs the "*" snapshot; the engine's timer does the rest.
+// shows the help message, and runs the "*" snapshot, the recording (Ctrl+R, Escape) and the copy
+// (Ctrl+C); the engine's timer does the rest.
 #pragma once
 
 #include "DrawTetra.h"
 #include "Forms.h"
 #include "Image.h"
 #include "Label.h"
+#include "RecordingJob.h"
+#include "Timer.h"
 
 #include <memory>
 #include <string>
@@ -27,6 +30,16 @@ public:
   void Label4MouseEnter(TObject* sender);
   void Label4MouseLeave(TObject* sender);
   void MakeGifSnapshot();
+  // Ctrl+R: records the figure spinning on from the picture shown into "whirlix.gif", in the
+  // background, the caption showing how far it is; a second one while it runs does nothing.
+  void StartRecording();
+  // Escape: the recording stops and writes nothing.
+  void CancelRecording();
+  bool Recording() const { return FRecording != nullptr; }
+  // Ctrl+C: the drawing as shown (without the links) onto the clipboard.
+  void CopyPicture();
+  // Opens the window in the state the text names; else says why, and nothing changes.
+  void OpenState(const std::string& text);
 
   // As the engine sees the window.
   TColor Color() const override { return clBtnFace; }
@@ -52,6 +65,11 @@ private:
   // tick can reach an engine that is gone.
   std::unique_ptr<TTetra> Tetra;
   bool FDoubleBuffered = false;
+  // The recording under way, and the timer that watches it.
+  void WatchRecording();
+  std::unique_ptr<TRecordingJob> FRecording;
+  TTimer* FRecordingWatch = nullptr;
+  int32_t FShownPercent = -1;
 };
 
 // The program's main window.

@@ -88,6 +88,7 @@ void AddKeys(TTickInputs& inputs, int32_t tick, const std::string& keys) {
 TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
   TRecordOptions options;
   TParsedOptions result;
+  bool viewGiven = false;
   const auto fail = [&result](std::string message) {
     result.Error = std::move(message);
     return result;
@@ -108,7 +109,7 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
     };
     const bool takesValue = name == "-o" || name == "--output" || name == "-n" || name == "--frames" ||
                             name == "--size" || name == "--keys" || name == "--at" || name == "--dump-frames" ||
-                            name == "--trace" || name == "--view" || name == "--zoom";
+                            name == "--trace" || name == "--view" || name == "--zoom" || name == "--state";
     if (!takesValue && inlineValue) return fail("option " + Quoted(name) + " takes no value");
     if (name == "-h" || name == "--help") {
       options.Help = true;
@@ -128,6 +129,10 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
     }
     if (name == "--every-tick") {
       options.EveryTick = true;
+      continue;
+    }
+    if (name == "--comment-state") {
+      options.CommentState = true;
       continue;
     }
     if (!takesValue) {
@@ -156,12 +161,18 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
       options.Height = static_cast<int32_t>(*h);
     } else if (name == "--keys") {
       AddKeys(options.Inputs, 0, *text);
+    } else if (name == "--state") {
+      const TParsedFigureState state = ParseFigureState(*text);
+      if (!state.State) return fail("--state: " + state.Error);
+      options.Start = state.State;
     } else if (name == "--view") {
+      viewGiven = true;
       const std::optional<TViewInput> view = View(*text);
       if (!view) return fail(ViewError(*text));
       options.View.Y = view->Y;
       options.View.X = view->X;
     } else if (name == "--zoom") {
+      viewGiven = true;
       const std::optional<long double> zoom = Zoom(*text);
       if (!zoom) return fail(ZoomError(*text));
       options.View.Zoom = *zoom;
@@ -195,6 +206,8 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
       options.TraceFile = *text;
     }
   }
+  if (options.Start && viewGiven)
+    return fail("--state gives the view and the zoom already; change them with --at 0:--view=Y,X or --at 0:--zoom=F");
   // What is asked for before a tick that never comes would be lost without a word.
   if (const auto last = options.Inputs.rbegin(); last != options.Inputs.rend() && last->first >= options.Frames)
     return fail("--at " + std::to_string(last->first) + ": the recording has " + std::to_string(options.Frames) +
@@ -223,6 +236,12 @@ per change of the picture, shown for as long as the picture stays.
                          decimal from -100000 to 100000 (default: 0,0)
       --zoom F           the zoom from the start, a decimal from 0.25 to 4
                          (default: 1; a wheel notch or Page Up is 2^(1/4))
+      --state S          start from the state S (as the page's address carries it,
+                         e.g. A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a0_t0): its own
+                         picture first, then a tick each, running even if S is
+                         paused; instead of --view and --zoom
+      --comment-state    write the state of the first picture into the GIF as a
+                         comment, to record from again with --state
       --at N:TEXT        characters typed before tick N (0 is the first tick, and
                          N must be below the number of ticks); may be given many times
       --at N:--view=Y,X  the view set before tick N, as --view gives it

@@ -1,6 +1,7 @@
 // The recorder's command line: what to render and where to put it.
 #pragma once
 
+#include "FigureState.h"
 #include "FigureTicks.h"
 
 #include <cstdint>
@@ -22,6 +23,10 @@ struct TRecordOptions {
   int32_t Height = 403;
   // The view and the zoom from the start (--view, --zoom).
   TFigureView View;
+  // The state to start from (--state): its own picture first, then a tick each, running.
+  std::optional<TFigureState> Start;
+  // The state of the first picture written into the GIF as a comment (--comment-state).
+  bool CommentState = false;
   // What is done before the tick of the given number (0 is before the first tick), in the order
   // given: characters typed (--keys, --at N:KEYS), the view or the zoom set (--at N:--view=Y,X,
   // --at N:--zoom=F). Characters typed one after the other are one text.

@@ -4,6 +4,7 @@
 // arguments give the same bytes: the engine's random source starts from the same state each run.
 #include "FigureImage.h"
 #include "FigureTicks.h"
+#include "FigureRecording.h"
 #include "GifRecorder.h"
 #include "MemoryStream.h"
 #include "RecordOptions.h"
@@ -26,11 +27,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
 
-constexpr uint16_t kTickDelay = 7;  // hundredths of a second: the program's 72 ms tick, as near as a GIF can
+
 constexpr char kProgram[] = "whirlix-record";
 constexpr char kOutOfMemory[] = "not enough memory for the recording (a smaller --size or fewer ticks needs less)";
 
@@ -167,7 +169,9 @@ bool WritePpm(const QImage& picture, const std::string& fileName) {
 // moreRoom says whether the GIF failed only for want of room.
 std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgressBar& bar, bool& moreRoom) {
   TFigureImage figure(options.Width, options.Height);
-  TFigureTicks ticks(figure.Figure(), options.Inputs, options.View);
+  std::optional<TFigureTicks> ticks;
+  if (options.Start) ticks.emplace(figure.Figure(), options.Inputs, *options.Start);
+  else ticks.emplace(figure.Figure(), options.Inputs, options.View);
 
   std::unique_ptr<FILE, int (*)(FILE*)> trace(nullptr, std::fclose);
   if (!options.TraceFile.empty()) {
@@ -179,14 +183,16 @@ std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgres
   // the encoding, the only thread that shows it until the recorder is done.
   std::string failure;
   THeapOnHugePages heap;
-  TGifRecorder recorder(options.Width, options.Height, kTickDelay, room);
+  TGifRecorder recorder(options.Width, options.Height, kRecordTickDelay, room);
   recorder.SetOptimize(options.Optimize);
   recorder.SetFramePerPicture(options.EveryTick);
   recorder.StartEncoding(options.Frames, [&bar](TObject*, int32_t percent) { bar.Show("Recording", percent, 100); });
   try {
     // An encoding that ended before its frames came has failed: no use rendering the rest.
     for (int32_t n = 0; n < options.Frames && failure.empty() && !recorder.EncodingEnded(); ++n) {
-      ticks.Tick(n);  // a paused animation shows the same picture on every tick
+      ticks->Tick(n);  // a paused animation shows the same picture on every tick
+      // The comment is read once the encoding has every frame: set with the first, it is there.
+      if (n == 0 && options.CommentState) recorder.SetComment(FormatFigureState(figure.Engine().State()));
       const QImage& picture = figure.Picture();
       recorder.AddPicture(picture);
       heap.Follow();
@@ -196,7 +202,7 @@ std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgres
         if (!WritePpm(picture, options.DumpFolder + name))
           failure = "cannot write '" + options.DumpFolder + name + "': " + std::strerror(errno);
       }
-      if (trace) std::fprintf(trace.get(), "%s\n", ticks.TraceLine(n).c_str());
+      if (trace) std::fprintf(trace.get(), "%s\n", ticks->TraceLine(n).c_str());
     }
     if (failure.empty() && trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()) != 0))
       failure = "cannot write '" + options.TraceFile + "'";

@@ -3,8 +3,6 @@
 #include "Errors.h"
 #include "Gdi.h"
 
-#include <QRect>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,12 +19,21 @@ namespace {
 size_t Stride(int32_t width) { return (static_cast<size_t>(width) + 3) / 4 * 4; }
 
 
+// A rectangle of pixels.
+struct TArea {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  bool Empty() const { return Width <= 0 || Height <= 0; }
+};
+
 // The smallest rectangle that holds every pixel in which the two pictures differ; empty when none.
-QRect ChangedRect(const std::vector<QRgb>& before, const QImage& after) {
-  const int32_t width = after.width();
-  const int32_t height = after.height();
-  const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(width);
-  const auto row = [&](int32_t y) { return reinterpret_cast<const QRgb*>(after.constScanLine(y)); };
+TArea ChangedRect(const std::vector<uint32_t>& before, const TBitmapPixels& after) {
+  const int32_t width = BitmapPixelsWidth(after);
+  const int32_t height = BitmapPixelsHeight(after);
+  const size_t rowBytes = sizeof(uint32_t) * static_cast<size_t>(width);
+  const auto row = [&](int32_t y) { return BitmapPixelsRow(after, y); };
   const auto old = [&](int32_t y) { return before.data() + static_cast<size_t>(y) * width; };
   int32_t top = 0;
   while (top < height && std::memcmp(row(top), old(top), rowBytes) == 0) ++top;
@@ -36,8 +43,8 @@ QRect ChangedRect(const std::vector<QRgb>& before, const QImage& after) {
   int32_t left = width;
   int32_t right = -1;
   for (int32_t y = top; y <= bottom; ++y) {
-    const QRgb* a = row(y);
-    const QRgb* b = old(y);
+    const uint32_t* a = row(y);
+    const uint32_t* b = old(y);
     int32_t x = 0;
     while (x < left && a[x] == b[x]) ++x;
     left = std::min(left, x);
@@ -45,13 +52,13 @@ QRect ChangedRect(const std::vector<QRgb>& before, const QImage& after) {
     while (r > right && a[r] == b[r]) --r;
     right = std::max(right, r);
   }
-  return QRect(left, top, right - left + 1, bottom - top + 1);
+  return TArea{left, top, right - left + 1, bottom - top + 1};
 }
 
 // Bit k set where the k-th of eight pixels is the same in both.
-unsigned SameEight(const QRgb* a, const QRgb* b) {
+unsigned SameEight(const uint32_t* a, const uint32_t* b) {
 #if defined(__SSE2__)
-  const auto load = [](const QRgb* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  const auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
   const auto four = [&](size_t at) {
     return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(load(a + at), load(b + at)))));
   };
@@ -63,7 +70,10 @@ unsigned SameEight(const QRgb* a, const QRgb* b) {
 #endif
 }
 
-TColor ToColor(QRgb color) { return RGB(qRed(color), qGreen(color), qBlue(color)); }
+uint8_t RedOf(uint32_t color) { return static_cast<uint8_t>(color >> 16); }
+uint8_t GreenOf(uint32_t color) { return static_cast<uint8_t>(color >> 8); }
+uint8_t BlueOf(uint32_t color) { return static_cast<uint8_t>(color); }
+TColor ToColor(uint32_t color) { return RGB(RedOf(color), GreenOf(color), BlueOf(color)); }
 
 // The GIF into whatever standard output is (a pipe, a terminal, a file the shell opened), as it is.
 std::string WriteToStandardOutput(const TMemoryStream& gif) {
@@ -77,6 +87,30 @@ std::string WriteToStandardOutput(const TMemoryStream& gif) {
     left -= static_cast<size_t>(n);
   }
   return "";
+}
+
+// A comment block with the text, put right after the logical screen and its colour table, before
+// any frame: where a reader that looks at the start of the file finds it.
+void AddComment(TMemoryStream& gif, const std::string& text) {
+  const uint8_t* bytes = gif.Memory();
+  const auto size = static_cast<size_t>(gif.Size());
+  constexpr size_t kScreenEnd = 13;  // header and logical screen descriptor
+  if (size < kScreenEnd + 1) throw Exception("the GIF is too short for a comment");
+  const uint8_t flags = bytes[10];
+  const size_t tableEnd = kScreenEnd + ((flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0u);
+  if (tableEnd >= size) throw Exception("the GIF is too short for a comment");
+  std::vector<uint8_t> block = {0x21, 0xFE};
+  for (size_t at = 0; at < text.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, text.size() - at);
+    block.push_back(static_cast<uint8_t>(n));
+    block.insert(block.end(), text.begin() + static_cast<ptrdiff_t>(at), text.begin() + static_cast<ptrdiff_t>(at + n));
+  }
+  block.push_back(0);
+  std::vector<uint8_t> whole(bytes, bytes + tableEnd);
+  whole.insert(whole.end(), block.begin(), block.end());
+  whole.insert(whole.end(), bytes + tableEnd, bytes + size);
+  gif.Clear();
+  gif.Write(whole.data(), static_cast<int32_t>(whole.size()));
 }
 
 }  // namespace
@@ -111,7 +145,7 @@ void TGifRecorder::PassPending() {
   FPending.reset();
 }
 
-uint8_t TGifRecorder::NewIndexOf(QRgb color) {
+uint8_t TGifRecorder::NewIndexOf(uint32_t color) {
   if (FColors.size() == kMaxColors) throw Exception("the pictures have more than 255 colours");
   const auto index = static_cast<uint8_t>(FColors.size());
   FIndexOf.Add(color, index);
@@ -141,10 +175,10 @@ HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height) const {
   std::memcpy(bytes, &header, sizeof header);
   uint8_t* table = bytes + sizeof header;
   for (size_t i = 0; i < entries; ++i) {
-    const QRgb c = i < FColors.size() ? FColors[i] : 0;  // the transparent entry is black
-    table[4 * i] = static_cast<uint8_t>(qBlue(c));
-    table[4 * i + 1] = static_cast<uint8_t>(qGreen(c));
-    table[4 * i + 2] = static_cast<uint8_t>(qRed(c));
+    const uint32_t c = i < FColors.size() ? FColors[i] : 0;  // the transparent entry is black
+    table[4 * i] = BlueOf(c);
+    table[4 * i + 1] = GreenOf(c);
+    table[4 * i + 2] = RedOf(c);
     table[4 * i + 3] = 0;
   }
   uint8_t* pixels = table + tableBytes;
@@ -159,34 +193,33 @@ HGLOBAL TGifRecorder::MakeDib(int32_t width, int32_t height) const {
   return dib;
 }
 
-void TGifRecorder::AddPicture(const QImage& source) {
-  if (source.width() != FWidth || source.height() != FHeight) throw ERangeError();
+void TGifRecorder::AddPicture(const TBitmapPixels& source) {
+  const auto& picture = AsBitmapPixels(source);
+  if (BitmapPixelsWidth(picture) != FWidth || BitmapPixelsHeight(picture) != FHeight) throw ERangeError();
   if (FPictures >= FFrames.FramesAnnounced()) throw EListError(FPictures);
-  const QImage picture =
-      source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
   const bool first = FPictures == 0;
   if (first) FPrevious.assign(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 0);
 
-  QRect rect = first ? QRect(0, 0, FWidth, FHeight) : ChangedRect(FPrevious, picture);
-  const bool unchanged = rect.isEmpty();
+  TArea rect = first ? TArea{0, 0, FWidth, FHeight} : ChangedRect(FPrevious, picture);
+  const bool unchanged = rect.Empty();
   if (unchanged && !FFramePerPicture && FPending && FPending->Setting3 <= 65535 - FDelay) {
     FPending->Setting3 = static_cast<uint16_t>(FPending->Setting3 + FDelay);  // the frame shown stays longer
     ++FPictures;
     return;
   }
   // An unchanged picture that takes a frame of its own: one transparent pixel.
-  if (unchanged) rect = QRect(0, 0, 1, 1);
+  if (unchanged) rect = TArea{0, 0, 1, 1};
 
   // The rectangle's colour indices; after the first frame a pixel the viewer already shows is
   // transparent. The transparent index follows every colour, so a picture that brings new colours
   // is gone through once more with all of them known.
-  FIndices.resize(static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()));
+  FIndices.resize(static_cast<size_t>(rect.Width) * static_cast<size_t>(rect.Height));
   const auto fill = [this, &picture, &rect, first](uint8_t transparent) {
-    const auto width = static_cast<size_t>(rect.width());
+    const auto width = static_cast<size_t>(rect.Width);
     uint8_t* index = FIndices.data();
-    for (int32_t y = rect.y(); y < rect.y() + rect.height(); ++y, index += width) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + rect.x();
-      const QRgb* old = FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.x();
+    for (int32_t y = rect.Y; y < rect.Y + rect.Height; ++y, index += width) {
+      const uint32_t* row = BitmapPixelsRow(picture, y) + rect.X;
+      const uint32_t* old = FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.X;
       size_t x = 0;
       if (!first) {
         // Most of a row is what the viewer shows already: eight pixels at a time while they are.
@@ -211,22 +244,22 @@ void TGifRecorder::AddPicture(const QImage& source) {
 
   TMyGifAnimation frame;
   frame.Name = "Frame " + std::to_string(FrameCount() + 1);
-  frame.Width = static_cast<uint16_t>(rect.width());
-  frame.Height = static_cast<uint16_t>(rect.height());
+  frame.Width = static_cast<uint16_t>(rect.Width);
+  frame.Height = static_cast<uint16_t>(rect.Height);
   frame.FrameWidth = frame.Width;
   frame.FrameHeight = frame.Height;
-  frame.Left = static_cast<uint16_t>(rect.x());
-  frame.Top = static_cast<uint16_t>(rect.y());
+  frame.Left = static_cast<uint16_t>(rect.X);
+  frame.Top = static_cast<uint16_t>(rect.Y);
   frame.NumColors = static_cast<uint8_t>(FColors.size());
   frame.ColorsUsed = frame.NumColors;
-  frame.Color = ToColor(picture.pixel(0, 0));
+  frame.Color = ToColor(BitmapPixelsRow(picture, 0)[0]);
   frame.Setting1 = 1;  // each frame stays, and the next is drawn over it
   frame.OptionA = first ? 0 : 1;
   frame.ColorIndex = transparent;
   frame.Setting2 = 4;
   frame.Setting3 = FDelay;
   frame.Setting4 = 0;  // repeat for ever
-  TGlobalBlock block(MakeDib(rect.width(), rect.height()));
+  TGlobalBlock block(MakeDib(rect.Width, rect.Height));
   frame.Dib = block.Handle();
   PassPending();
   FListBytes += static_cast<int64_t>(GlobalSize(frame.Dib));
@@ -234,10 +267,10 @@ void TGifRecorder::AddPicture(const QImage& source) {
   FPendingBlock = std::move(block);
   ++FPictures;
 
-  for (int32_t y = rect.y(); y < rect.y() + rect.height(); ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-    std::memcpy(FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.x(), row + rect.x(),
-                sizeof(QRgb) * static_cast<size_t>(rect.width()));
+  for (int32_t y = rect.Y; y < rect.Y + rect.Height; ++y) {
+    const uint32_t* row = BitmapPixelsRow(picture, y);
+    std::memcpy(FPrevious.data() + static_cast<size_t>(y) * FWidth + rect.X, row + rect.X,
+                sizeof(uint32_t) * static_cast<size_t>(rect.Width));
   }
 }
 
@@ -256,6 +289,7 @@ std::string TGifRecorder::Encode(TMemoryStream& stream, const TILProgress& progr
   FGif.EncodeToStream(&stream, FFrames);
   FGif.SetOnProgress({});
   if (FGif.Outcome() != TGifOutcome::Written) return "the GIF could not be made: " + FGif.OutcomeText();
+  if (!FComment.empty()) AddComment(stream, FComment);
   return "";
 }
 

@@ -7,11 +7,10 @@
 // the rest), unless every picture is to have a frame of its own.
 #pragma once
 
+#include "BitmapPixels.h"
 #include "ColorHash.h"
 #include "ILGifBmp.h"
 #include "RenderedFrames.h"
-
-#include <QImage>
 
 #include <atomic>
 #include <cstdint>
@@ -32,9 +31,9 @@ public:
   TGifRecorder(const TGifRecorder&) = delete;
   TGifRecorder& operator=(const TGifRecorder&) = delete;
 
-  // The next picture. It has the recorder's size; any format. EListError past 32768 pictures (or
+  // The next picture, of the recorder's size. EListError past 32768 pictures (or
   // past the count StartEncoding announced), ERangeError when the pictures hold more than 255 colours.
-  void AddPicture(const QImage& picture);
+  void AddPicture(const TBitmapPixels& picture);
   // The pictures added so far.
   int32_t PictureCount() const { return FPictures; }
   // The frames made of them so far: fewer than the pictures where pictures repeat.
@@ -46,6 +45,9 @@ public:
   // A frame for every picture, also for one that did not change (a frame of one transparent pixel).
   // Only before the first picture.
   void SetFramePerPicture(bool on);
+  // A comment block with the text in the GIF, after its colour table (none when empty). Only before
+  // the encoding.
+  void SetComment(std::string text) { FComment = std::move(text); }
   // Bytes of the frame list's pixel blocks, headers and colour tables included.
   int64_t FrameListBytes() const { return FListBytes; }
 
@@ -72,11 +74,11 @@ private:
   static constexpr size_t kMaxColors = 255;
 
   // The colour's index in the table, which learns a new colour at its end.
-  uint8_t IndexOf(QRgb color) {
+  uint8_t IndexOf(uint32_t color) {
     const uint8_t* index = FIndexOf.Find(color);  // by red, green and blue: the pictures are opaque
     return index != nullptr ? *index : NewIndexOf(color);
   }
-  uint8_t NewIndexOf(QRgb color);
+  uint8_t NewIndexOf(uint32_t color);
   // A packed 8-bit DIB of FIndices (width x height) with the colours seen so far and one more
   // entry, black, for the transparent index.
   HGLOBAL MakeDib(int32_t width, int32_t height) const;
@@ -89,6 +91,7 @@ private:
   int32_t FHeight;
   uint16_t FDelay;
   bool FFramePerPicture = false;
+  std::string FComment;
   bool FBegun = false;  // an encoding has begun: the pictures go to it and to no other
   int32_t FPictures = 0;
   ILBMP2GIF FGif{nullptr};
@@ -96,9 +99,9 @@ private:
   // The newest frame, held back while the pictures after it repeat it; its DIB block is its own.
   std::optional<TMyGifAnimation> FPending;
   TGlobalBlock FPendingBlock;
-  std::vector<QRgb> FPrevious;     // the picture the viewer shows so far
+  std::vector<uint32_t> FPrevious;    // the picture the viewer shows so far
   std::vector<uint8_t> FIndices;   // the changed rectangle's colour indices, row by row
-  std::vector<QRgb> FColors;       // the colour table in order of first sight
+  std::vector<uint32_t> FColors;      // the colour table in order of first sight
   hrefgf::TColorHash<uint8_t> FIndexOf{kMaxColors};  // every colour of FColors
   int64_t FListBytes = 0;
   std::thread FEncoder;        // the encoding StartEncoding began
