@@ -1,14 +1,16 @@
 // The Windows backend (Backend.h): the application with COM and the common controls, the message
 // loop and pump with the wide calls, the system's message box and colours, a clock over the
-// thread's timers, text masks drawn by GDI, and files saved with the wide file calls
-// (Win32SaveFile.cpp); the window and its elements are Win32Window.h's.
+// thread's timers, text masks drawn by GDI, files saved with the wide file calls
+// (Win32SaveFile.cpp), pictures off screen drawn as the window draws (Win32OffscreenPicture.h) and
+// pictures put on the clipboard (Win32Clipboard.h); the window and its elements are Win32Window.h's.
 // Leaves out: nothing of the interface; the program's name titles nothing here but the boxes,
 // which are given it.
 #include "GdiCanvas.h"
 #include "Library.h"
-#include "PixelPicture.h"
 #include "Timer.h"
 #include "WideText.h"
+#include "Win32Clipboard.h"
+#include "Win32OffscreenPicture.h"
 #include "Win32SaveFile.h"
 #include "Win32Window.h"
 
@@ -140,10 +142,10 @@ public:
   }
 
   std::unique_ptr<TOffscreenPicture> NewOffscreenPicture(int32_t width, int32_t height, double ratio) override {
-    return NewPixelOffscreenPicture(width, height, ratio);
+    return NewWin32OffscreenPicture(width, height, ratio);
   }
 
-  std::string CopyToClipboard(const TBitmapPixels&) override { return "this build cannot copy pictures yet"; }
+  std::string CopyToClipboard(const TBitmapPixels& picture) override { return CopyPictureToClipboard(picture); }
 
 private:
   bool FComReady = false;
