@@ -1,5 +1,6 @@
 // The program block: start the application, create the main window, run until it is closed.
 #include "Dialogs.h"
+#include "FigureState.h"
 #include "Forms.h"
 #include "fmDrawTest.h"
 
@@ -36,12 +37,16 @@ int main(int argc, char** argv) {
     ShowMessage(error.what());
     return 1;
   }
-  // A wrong argument is said, and the window opens as it would without one.
-  if (wrongArguments) {
-    std::fprintf(stderr, "whirlix: %s\n", kUsage);
-    ShowMessage(kUsage);
-  } else if (argc > 1) {
-    fmWhirlix->OpenState(state);
+  // A wrong argument or state is said over the window, which opens as it would without one.
+  std::string wrong = wrongArguments ? kUsage : "";
+  if (argc > 1 && !wrongArguments) {
+    const TParsedFigureState parsed = ParseFigureState(state);
+    if (parsed.State) fmWhirlix->Engine()->SetState(*parsed.State);
+    else wrong = parsed.Error;
+  }
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "whirlix: %s\n", wrong.c_str());
+    fmWhirlix->ShowMessageWhenShown(wrong);
   }
   return RunApplication(fmWhirlix);
 }

@@ -252,3 +252,16 @@ void TfmWhirlix::OpenState(const std::string& text) {
   }
   if (Tetra) Tetra->SetState(*parsed.State);
 }
+
+void TfmWhirlix::ShowMessageWhenShown(const std::string& message) {
+  if (!FMessageLater) {
+    FMessageLater = new TTimer(this);
+    FMessageLater->SetEnabled(false);
+    FMessageLater->SetInterval(1);
+  }
+  FMessageLater->SetOnTimer([this, message](TObject*) {
+    FMessageLater->SetEnabled(false);
+    ShowMessage(message);
+  });
+  FMessageLater->SetEnabled(true);
+}

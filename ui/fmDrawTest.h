@@ -40,6 +40,9 @@ public:
   void CopyPicture();
   // Opens the window in the state the text names; else says why, and nothing changes.
   void OpenState(const std::string& text);
+  // Shows the message in a box once the window is on the screen (a box before the window would
+  // stand alone, with nothing to say what it belongs to).
+  void ShowMessageWhenShown(const std::string& message);
 
   // As the engine sees the window.
   TColor Color() const override { return clBtnFace; }
@@ -69,6 +72,7 @@ private:
   void WatchRecording();
   std::unique_ptr<TRecordingJob> FRecording;
   TTimer* FRecordingWatch = nullptr;
+  TTimer* FMessageLater = nullptr;
   int32_t FShownPercent = -1;
 };
 

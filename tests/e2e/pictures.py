@@ -26,6 +26,9 @@
 #   pictures.py gif-equals-screen GIF SHOT
 #                                   "equal" when the GIF has one frame equal to the shot above the
 #                                   row of links (at any scale of the screen), else what differs
+#                                   (any other one-picture file, a PNG say, as well)
+#   pictures.py first-frame-equals-screen GIF SHOT
+#                                   the same for the first frame of an animation
 import math
 import statistics
 import sys
@@ -140,7 +143,7 @@ def figure_share(gif_path):
     return "%.3f %.3f" % (math.sqrt(mean_square) / h, math.hypot(cx - w / 2, cy - h / 2) / h)
 
 
-def gif_equals_screen(gif_path, shot):
+def gif_equals_screen(gif_path, shot, animation=False):
     gif = Image.open(gif_path)
     frames = 0
     try:
@@ -153,7 +156,7 @@ def gif_equals_screen(gif_path, shot):
     gif.seek(0)
     picture = gif.convert("RGB")
     screen = rgb(shot)
-    if frames != 1 or picture.size != screen.size:
+    if (frames != 1 and not animation) or picture.size != screen.size:
         return f"{frames} frame(s) of {picture.size}, screen {screen.size}"
     w, h = picture.size
     # The row of links: 22 of the window's 403 pixels, as many more as the screen's scale makes.
@@ -191,6 +194,7 @@ def gif_in_window(gif_path, shot, area_path, scale):
 
 COMMANDS = {"colours": colours, "differ": differ, "radial": radial, "repeats": repeats, "link-colour": link_colour,
             "link-row": link_row, "figure-share": figure_share, "gif-equals-screen": gif_equals_screen,
+            "first-frame-equals-screen": lambda gif, shot: gif_equals_screen(gif, shot, animation=True),
             "gif-in-window": gif_in_window}
 
 if __name__ == "__main__":
