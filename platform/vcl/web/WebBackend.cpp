@@ -4,6 +4,7 @@
 // Leaves out: a message loop of its own (the browser's runs between the program's calls, so none
 // is ever waiting) and a box that waits to be closed (the browser cannot wait: boxes queue).
 // More than the interface asks: each tick's time is recorded for measuring (WebPage_FrameTime);
+// the text masks are drawn in a worker too (the recording's), on an offscreen canvas of its own.
 #include "WebPage.h"
 
 #include "Library.h"
@@ -48,7 +49,7 @@ private:
     const std::weak_ptr<char> alive = clock->FAlive;
     const double start = emscripten_get_now();
     clock->Tick();
-    WebPage_FrameTime(emscripten_get_now() - start);
+    WebPage_FrameTime(emscripten_get_now() - start, clock->FInterval);
     if (!alive.expired() && clock->FRunning && !clock->FPending) clock->Schedule();
   }
 
@@ -111,7 +112,27 @@ public:
     return NewPixelOffscreenPicture(width, height, ratio);
   }
 
-  std::string CopyToClipboard(const TBitmapPixels&) override { return "the page cannot copy pictures yet"; }
+  // The browser makes the PNG and takes it later: a refusal then is said by the page itself.
+  std::string CopyToClipboard(const TBitmapPixels& picture) override {
+    const int32_t width = picture.Width, height = picture.Height;
+    if (width <= 0 || height <= 0) return "there is no picture to copy";
+    std::vector<uint32_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height));
+    uint32_t* out = rgba.data();
+    for (int32_t y = 0; y < height; ++y) {
+      const uint32_t* row = BitmapPixelsRow(picture, y);
+      for (int32_t x = 0; x < width; ++x) {
+        // 0x??RRGGBB to the canvas's bytes: red, green, blue, alpha.
+        const uint32_t pixel = row[x];
+        *out++ = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+      }
+    }
+    if (char* refusal = WebPage_CopyPicture(rgba.data(), width, height)) {
+      const std::string reason = refusal;
+      std::free(refusal);
+      return reason;
+    }
+    return "";
+  }
 };
 
 }  // namespace

@@ -35,7 +35,11 @@ void WebPage_RenderText(const char* text, int32_t pixels, int32_t width, int32_t
 void WebPage_ShowMessage(const char* title, const char* text);
 // Null, or the browser's reason for refusing the download (the caller frees it).
 char* WebPage_Download(const char* name, const void* bytes, int32_t length);
-void WebPage_FrameTime(double ms);
+// How long a tick of a clock of that interval ran, kept for measuring.
+void WebPage_FrameTime(double ms, uint32_t interval);
+// Puts the rows of 0xAABBGGRR pixels on the browser's clipboard as a PNG; null when on its way (a
+// later refusal the page shows itself), else why not (the caller frees it).
+char* WebPage_CopyPicture(const uint32_t* pixels, int32_t width, int32_t height);
 // The trap that follows is the program block's return to the browser.
 }
 

@@ -173,10 +173,27 @@ mergeInto(LibraryManager.library, {
         WebPage.send(id, 10, WebPage.viewKeys[e.key]);
         return;
       }
+      // Escape is the window's too (it ends a recording), and stays the browser's as well.
+      if (e.key === "Escape") return WebPage.send(id, 1, 0x1B);
+      var altGraph = e.getModifierState("AltGraph");
+      // Ctrl+C (Cmd+C on a Mac) copies the picture, as the window's Ctrl+C, unless text of the
+      // page is selected: that is the browser's to copy.
+      if ((e.ctrlKey || e.metaKey) && !e.altKey && !altGraph && (e.key === "c" || e.key === "C")) {
+        var selection = window.getSelection();
+        if (selection && !selection.isCollapsed && String(selection) !== "") return;
+        e.preventDefault();
+        return WebPage.send(id, 1, 0x03);
+      }
+      // Ctrl+R is the browser's reload: Alt+R records, as the window's Ctrl+R (by the key's
+      // place, as a Mac's Option+R types another character).
+      if (e.altKey && !e.ctrlKey && !e.metaKey && !altGraph && e.code === "KeyR") {
+        e.preventDefault();
+        return WebPage.send(id, 1, 0x12);
+      }
       if (e.key.length !== 1) return;
       // Shortcuts are the browser's; a character typed with AltGr (which some systems report as
       // Ctrl and Alt) is a character.
-      if ((e.ctrlKey || e.metaKey || e.altKey) && !e.getModifierState("AltGraph")) return;
+      if ((e.ctrlKey || e.metaKey || e.altKey) && !altGraph) return;
       var code = e.key.charCodeAt(0);
       if (code > 255) return;  // no 8-bit character for it, and so no command
       e.preventDefault();
@@ -186,6 +203,13 @@ mergeInto(LibraryManager.library, {
     var box = document.getElementById("message");
     if (box) box.addEventListener("close", function() { setTimeout(WebPage.showNext, 0); });
     WebPage.watchRatio(id);
+    // The page's own controls (its Record control, say) type into the form as the keyboard does.
+    Module["typeToForm"] = function(code) { WebPage.send(id, 1, code); };
+    // And their messages are shown as the program's are.
+    Module["pageMessage"] = function(text) {
+      WebPage.messages.push({title: "Whirlix", text: String(text)});
+      WebPage.showNext();
+    };
   },
 
   WebPage_SetCaption: function(text) { document.title = UTF8ToString(text); },
@@ -321,8 +345,12 @@ mergeInto(LibraryManager.library, {
 
   WebPage_MeasureText__deps: ["$WebPage"],
   WebPage_MeasureText: function(text, px) {
-    if (typeof document === "undefined") return 0;
-    if (!WebPage.textCanvas) WebPage.textCanvas = document.createElement("canvas");
+    // In a worker (the recording's) on an offscreen canvas, which draws text as the page's does.
+    if (!WebPage.textCanvas) {
+      if (typeof document !== "undefined") WebPage.textCanvas = document.createElement("canvas");
+      else if (typeof OffscreenCanvas !== "undefined") WebPage.textCanvas = new OffscreenCanvas(1, 1);
+      else return 0;
+    }
     var context = WebPage.textCanvas.getContext("2d", {willReadFrequently: true});
     context.font = WebPage.textFont(px);
     var m = context.measureText(UTF8ToString(text));
@@ -382,11 +410,48 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // How long the last timer handler ran, kept for measuring (the last thousand).
-  WebPage_FrameTime: function(ms) {
+  // The picture as a PNG the browser makes, put on its clipboard. The clipboard takes the PNG while
+  // it is still being made, within the key press that asked for it; a refusal comes later, and is
+  // shown as the program's messages are.
+  WebPage_CopyPicture__deps: ["$WebPage", "$stringToNewUTF8"],
+  WebPage_CopyPicture: function(pixels, width, height) {
+    try {
+      if (typeof document === "undefined") throw new Error("there is no page to copy from");
+      if (!navigator.clipboard || !navigator.clipboard.write || typeof ClipboardItem === "undefined") {
+        throw new Error("this browser does not let the page put pictures on the clipboard");
+      }
+      var canvas = document.createElement("canvas");
+      canvas.width = width;
+      canvas.height = height;
+      var bytes = new Uint8ClampedArray(HEAPU8.slice(pixels, pixels + width * height * 4).buffer);
+      canvas.getContext("2d").putImageData(new ImageData(bytes, width, height), 0, 0);
+      var png = new Promise(function(resolve, reject) {
+        canvas.toBlob(function(blob) {
+          if (blob) resolve(blob); else reject(new Error("the browser could not make a PNG of the picture"));
+        }, "image/png");
+      });
+      navigator.clipboard.write([new ClipboardItem({"image/png": png})]).catch(function(error) {
+        WebPage.messages.push({title: "Whirlix",
+                               text: "The picture was not copied: the browser refused the clipboard (" +
+                                     (error && error.message ? error.message : String(error)) + ")."});
+        WebPage.showNext();
+      });
+      return 0;
+    } catch (error) {
+      return stringToNewUTF8(String(error && error.message ? error.message : error));
+    }
+  },
+
+  // How long the last timer handler ran, kept for measuring (the last
+  // thousand), and when it began.
+  WebPage_FrameTime: function(ms, interval) {
     if (typeof window === "undefined") return;
     var times = window.whirlixFrameTimes || (window.whirlixFrameTimes = []);
     if (times.length >= 1000) times.shift();
     times.push(ms);
+    // And when it began, with its clock's interval, for the intervals between one clock's ticks.
+    var ticks = window.whirlixTicks || (window.whirlixTicks = []);
+    if (ticks.length >= 1000) ticks.shift();
+    ticks.push([interval, performance.now() - ms]);
   },
 });
