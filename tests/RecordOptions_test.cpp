@@ -52,6 +52,20 @@ TEST(RecordOptions, EveryOptionIsRead) {
   EXPECT_TRUE(o.Optimize);
   EXPECT_TRUE(o.EveryTick);
   EXPECT_TRUE(ParseRecordOptions({"--optimize"}).Options->Optimize);
+  EXPECT_FALSE(o.Start);
+  EXPECT_FALSE(o.CommentState);
+}
+
+// A state to start from, checked as every state is; the keys and inputs at ticks still go with it.
+TEST(RecordOptions, AStateIsReadWholeAndTheCommentOnlyWhenAsked) {
+  const std::string text = "A_w12,9,10,10_syz_m2_c1_p1_v-37.25,12_z1.5_a200.6_t200";
+  const TParsedOptions p = ParseRecordOptions({"--state", text, "--comment-state", "--keys", "m", "--at", "3:--zoom=2"});
+  ASSERT_TRUE(p.Options) << p.Error;
+  ASSERT_TRUE(p.Options->Start);
+  EXPECT_EQ(FormatFigureState(*p.Options->Start), text);
+  EXPECT_TRUE(p.Options->CommentState);
+  EXPECT_EQ(p.Options->Inputs, (TTickInputs{{0, {"m"}}, {3, {TZoomInput{2.0L}}}}));
+  EXPECT_TRUE(ParseRecordOptions({"--state=" + text}).Options->Start);
 }
 
 TEST(RecordOptions, OneNumberMakesASquareAndTheLimitsAreAccepted) {
@@ -180,6 +194,14 @@ TEST(RecordOptions, WrongArgumentsAreRefusedWithAOneLineMessage) {
       {{"--every-tick=1"}, "takes no value"},
       {{"--optimize=2"}, "option '--optimize' takes no value"},
       {{"--dump-frames", ""}, "empty"},
+      // A state is refused with the state's own reason; the view and the zoom are the state's.
+      {{"--state", "A_w10,10,10,10_sxyz_m0_c3_p0_v0,0_z1_a0_t0"},
+       "--state: not a state of the figure: the label set 'c3' is not one of 0, 1, 2"},
+      {{"--state"}, "option '--state' needs a value"},
+      {{"--state="}, "--state: not a state of the figure: the text is empty"},
+      {{"--state", "A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a0_t0", "--view", "1,2"}, "--state gives the view and the zoom"},
+      {{"--zoom", "2", "--state", "A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a0_t0"}, "--at 0:--zoom=F"},
+      {{"--comment-state=1"}, "option '--comment-state' takes no value"},
       {{"--trace="}, "empty"},
       // A view is two decimals of at most 100000 degrees either way, a zoom one from 0.25 to 4:
       // the message names the option and quotes the value.

@@ -226,6 +226,33 @@ grep -q 'the GIF library "hrefgf32.dll" could not be loaded' err.txt || fail "wi
 [ ! -e alone/none.gif ] || fail "without the library a file was written"
 [ "$(wc -l <alone/trace.txt)" -lt 1000 ] || fail "without the library it rendered on: $(wc -l <alone/trace.txt) frames"
 
+# A recording's state, written as a comment only when asked: recorded again from that state, with
+# the same mid-recording commands, it gives the same file byte for byte (the same comment too), and
+# the default file is that file without the comment block.
+"$RECORD" --quiet --frames 60 --keys "mmRc" --at "30:x" --comment-state -o commented.gif
+"$RECORD" --quiet --frames 60 --keys "mmRc" --at "30:x" -o plain.gif
+STATE=$("$PYTHON" -c 'import sys; from PIL import Image; print(Image.open(sys.argv[1]).info["comment"].decode())' commented.gif)
+[ "$STATE" = "A_w11,10,10,10_sxyz_m2_c1_p0_v0,0_z1_a3.6_t1" ] || fail "the comment is not the first picture's state: $STATE"
+"$RECORD" --quiet --frames 60 --state "$STATE" --at "30:x" --comment-state -o again.gif
+cmp commented.gif again.gif || fail "recorded again from its state, the recording differs"
+[ $(($(stat -c %s commented.gif) - $(stat -c %s plain.gif))) -eq $((${#STATE} + 4)) ] ||
+  fail "the comment block is not all that the commented file adds"
+"$PYTHON" - commented.gif plain.gif <<'PY' || fail "the comment changes the frames"
+import sys
+from PIL import Image, ImageSequence
+a, b = (Image.open(p) for p in sys.argv[1:3])
+assert [f.convert("RGB").tobytes() for f in ImageSequence.Iterator(a)] == \
+       [f.convert("RGB").tobytes() for f in ImageSequence.Iterator(b)]
+PY
+# A paused state is recorded running; a wrong one is refused before anything is written.
+"$RECORD" --quiet --frames 5 --state "${STATE/_p0_/_p1_}" --comment-state -o paused.gif
+cmp paused.gif <("$RECORD" --quiet --frames 5 --state "$STATE" --comment-state -o -) ||
+  fail "a paused state is not recorded as the running one"
+status=0
+"$RECORD" --quiet --state "A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z9_a0_t0" -o bad.gif 2>err.txt || status=$?
+[ "$status" -eq 2 ] && [ ! -e bad.gif ] || fail "a wrong state: status $status"
+grep -q "the zoom 'z9' is not a decimal from 0.25 to 4" err.txt || fail "a wrong state: $(cat err.txt)"
+
 "$RECORD" --help | grep -q -- "--dump-frames" || fail "--help"
 "$RECORD" --help | grep -q -- "--at N:--view=Y,X" || fail "--help has no --at N:--view"
 "$RECORD" --version | grep -Eq "^whirlix-record [0-9]+\.[0-9]+" || fail "--version"
