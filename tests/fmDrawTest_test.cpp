@@ -136,13 +136,14 @@ TEST_F(WindowTest, ARightPressShowsTheHelpAndNeverPauses) {
   QTest::mouseRelease(Window(), Qt::RightButton, {}, QPoint(150, 120));
   QTest::mouseClick(Window(), Qt::RightButton, {}, QPoint(20, 20));
   ASSERT_EQ(Messages.size(), 2u);
-  // The twelve lines as they always were, then the view's controls.
+  // The twelve lines as they always were, then the view's controls, the recording and the copy.
   EXPECT_EQ(Messages[0].substr(0, Messages[0].find("drag")),
             "*-make gif\r\nC-colors\r\nspace-pause\r\nclick-pause\r\n0 clear\r\nR+ r-\r\nG+ g-\r\nB+ b-\r\n"
             "W+ w-\r\nX +/-\r\nY +/-\r\nZ +/-\r\n");
   EXPECT_EQ(Messages[0].substr(Messages[0].find("drag")),
             "drag-turn\r\narrows-turn 5 degrees\r\nwheel PgUp PgDn-zoom\r\nHome-view back\r\n"
-            "tap-pause  hold-help\r\nfinger-turn  pinch-zoom\r\n");
+            "tap-pause  hold-help\r\nfinger-turn  pinch-zoom\r\n"
+            "Ctrl+R-record whirlix.gif  Esc-stop\r\nCtrl+C-copy picture\r\n");
   EXPECT_EQ(Messages[1], Messages[0]);
   EXPECT_TRUE(State().Running);
 }

@@ -34,7 +34,9 @@ const std::string TfmWhirlix::kHelpText =
     "wheel PgUp PgDn-zoom\r\n"
     "Home-view back\r\n"
     "tap-pause  hold-help\r\n"
-    "finger-turn  pinch-zoom\r\n";
+    "finger-turn  pinch-zoom\r\n"
+    "Ctrl+R-record whirlix.gif  Esc-stop\r\n"
+    "Ctrl+C-copy picture\r\n";
 
 namespace {
 
