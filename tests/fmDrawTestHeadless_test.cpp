@@ -383,38 +383,46 @@ protected:
 // would (byte for byte); the window answers meanwhile, and a second Ctrl+R while it runs starts
 // nothing new: the GIF is of the state from before the command typed after the first.
 TEST_F(WhirlixRecordingHeadless, CtrlRRecordsTheFigureFromThePictureShown) {
-  Make();
-  TScopedFolder folder;
-  PausedInMotion();
-  const std::vector<uint32_t> shown = Shown();
-  const TFigureState state = Form->Engine()->State();
-  W().Type(kCtrlR);
-  ASSERT_TRUE(Form->Recording());
-  EXPECT_EQ(W().Caption.rfind("Recording whirlix.gif: ", 0), 0u) << W().Caption;
-  EXPECT_NE(W().Caption.find("(Esc stops)"), std::string::npos) << W().Caption;
-  W().Type('m');  // the window still takes commands, and shows them at once while paused
-  EXPECT_NE(Shown(), shown);
-  W().Type('*');  // and saves snapshots, through the same GIF library
-  EXPECT_TRUE(folder.Exists("test.gif"));
-  W().Type(kCtrlR);
-  WaitForTheRecording();
-  EXPECT_EQ(W().Caption.find("Recording"), std::string::npos) << W().Caption;
-  EXPECT_TRUE(Backend.Boxes.empty());
-  EXPECT_TRUE(Form->Engine()->Paused()) << "the window's figure stays as it was";
+  for (const double scale : {1.0, 1.5}) {
+    SCOPED_TRACE(scale);
+    Form = std::make_unique<TfmWhirlix>();
+    Backend.Boxes.clear();
+    Make(scale);
+    TScopedFolder folder;
+    PausedInMotion();
+    const std::vector<uint32_t> shown = Shown();
+    const TFigureState state = Form->Engine()->State();
+    W().Type(kCtrlR);
+    ASSERT_TRUE(Form->Recording());
+    EXPECT_EQ(W().Caption.rfind("Recording whirlix.gif: ", 0), 0u) << W().Caption;
+    EXPECT_NE(W().Caption.find("(Esc stops)"), std::string::npos) << W().Caption;
+    W().Type('m');  // the window still takes commands, and shows them at once while paused
+    EXPECT_NE(Shown(), shown);
+    W().Type('*');  // and saves snapshots, through the same GIF library
+    EXPECT_TRUE(folder.Exists("test.gif"));
+    W().Type(kCtrlR);
+    WaitForTheRecording();
+    EXPECT_EQ(W().Caption.find("Recording"), std::string::npos) << W().Caption;
+    EXPECT_TRUE(Backend.Boxes.empty());
+    EXPECT_TRUE(Form->Engine()->Paused()) << "the window's figure stays as it was";
 
-  const QByteArray file = folder.Read("whirlix.gif");
-  const TDecodedGif gif = DecodeGif(reinterpret_cast<const uint8_t*>(file.data()), static_cast<size_t>(file.size()));
-  ASSERT_TRUE(gif.Ok) << gif.Error;
-  ASSERT_GT(gif.Frames.size(), 100u) << "the figure spins in the recording";
-  std::vector<uint32_t> first = gif.Frames[0].Rgb;
-  EXPECT_EQ(first, shown) << "the first frame is the picture shown at Ctrl+R";
-  EXPECT_TRUE(gif.Comments.empty()) << "the window's recordings carry no comment";
+    const QByteArray file = folder.Read("whirlix.gif");
+    const TDecodedGif gif = DecodeGif(reinterpret_cast<const uint8_t*>(file.data()), static_cast<size_t>(file.size()));
+    ASSERT_TRUE(gif.Ok) << gif.Error;
+    const int side = scale == 1.0 ? 403 : 605;
+    ASSERT_EQ(gif.Width, side);
+    ASSERT_GT(gif.Frames.size(), 100u) << "the figure spins in the recording";
+    EXPECT_EQ(gif.Frames[0].Rgb, shown) << "the first frame is the picture shown at Ctrl+R";
+    EXPECT_TRUE(gif.Comments.empty()) << "the window's recordings carry no comment";
 
-  TRecordingRequest request;
-  request.Start = state;
-  std::vector<uint8_t> elsewhere;
-  ASSERT_EQ(RecordFigure(request, elsewhere), "");
-  EXPECT_EQ(Bytes(file), elsewhere);
+    TRecordingRequest request;
+    request.Start = state;
+    request.Width = request.Height = side;
+    request.Ratio = scale;
+    std::vector<uint8_t> elsewhere;
+    ASSERT_EQ(RecordFigure(request, elsewhere), "");
+    EXPECT_EQ(Bytes(file), elsewhere);
+  }
 }
 
 TEST_F(WhirlixRecordingHeadless, EscapeStopsTheRecordingAndLeavesTheFileAsItWas) {
