@@ -30,14 +30,16 @@ use_page_opener() {
     fail "the .html association could not be made"
 }
 
-# start_wine_whirlix EXE FOLDER: starts EXE in FOLDER (its output added to $WORK/program.log) on
-# the display, and waits for its main window. Sets PROGRAM_PID, WINDOW, and X, Y, WIDTH and
-# HEIGHT of its client area.
+# start_wine_whirlix EXE FOLDER [ARGUMENT]...: starts EXE with the arguments in FOLDER (its output
+# added to $WORK/program.log) on the display, and waits for its main window. Sets PROGRAM_PID,
+# WINDOW, and X, Y, WIDTH and HEIGHT of its client area.
 start_wine_whirlix() {
-  (cd "$2" && exec "$WINE_RUN" "$1") >>"$WORK/program.log" 2>&1 &
+  local exe=$1 folder=$2
+  shift 2
+  (cd "$folder" && exec "$WINE_RUN" "$exe" "$@") >>"$WORK/program.log" 2>&1 &
   PROGRAM_PID=$!
   PIDS+=("$PROGRAM_PID")
-  wait_for_wine_window "$1"
+  wait_for_wine_window "$exe"
 }
 
 # wait_for_wine_window WHAT: waits for the program's main window (WHAT names the program in
