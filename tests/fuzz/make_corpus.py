@@ -464,6 +464,23 @@ def recordoptions_seeds():
     write(h, "zoom-out-of-range", arguments("--zoom", "4.0001"))
     write(h, "at-unknown-option", arguments("--at", "3:--tilt=4"))
     write(h, "at-a-lone-dash", arguments("--at", "3:-"))
+    write(h, "state-and-comment", arguments("--state", "A_w12,9,10,10_syz_m2_c1_p1_v-37.25,12_z1.5_a200.6_t200",
+                                            "--comment-state", "--at", "3:m"))
+    write(h, "state-with-a-view", arguments("--state=A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a0_t0", "--view", "1,2"))
+
+
+def figurestate_seeds():
+    h = "FigureState_fuzz"
+    write(h, "start", b"A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a0_t0")
+    write(h, "every-field-moved", b"A_w-100000,100000,0,-1_sy_m3_c2_p1_v-180,179.99999999999999_z0.25_a1079.9_t1000000000000000")
+    write(h, "long-digits", b"A_w12,9,10,10_syz_m2_c1_p0_v-37.2500000000000000001,1.5e-10_z1.18920711500272106672_"
+                            b"a723.600000000000000853_t1234")
+    write(h, "no-axes", b"A_w10,10,10,10_s_m0_c0_p0_v0,0_z4_a0_t0")
+    write(h, "wrong-version", b"B_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a0_t0")
+    write(h, "truncated", b"A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a")
+    write(h, "out-of-range", b"A_w10,10,10,10_sxyz_m0_c0_p0_v180,0_z1_a0_t0")
+    write(h, "odd-characters", b"A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a0_t0\n\x00\xff")
+    write(h, "empty", b"")
 
 
 if __name__ == "__main__":
@@ -472,3 +489,4 @@ if __name__ == "__main__":
     iddbtodib_seeds()
     lzwroundtrip_seeds()
     recordoptions_seeds()
+    figurestate_seeds()
