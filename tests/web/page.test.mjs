@@ -321,7 +321,8 @@ describe('the web page', () => {
             const address = new URL('docs/whirlix.html', server.url).href;
             await tab.waitForURL(address, { timeout: 5000 })
               .catch(() => assert.fail(`the new tab shows "${tab.url()}", not ${address}`));
-            assert.equal(page.url(), server.url, 'the page itself went to the link\'s address');
+            // The page stays, its fragment only following the figure's state.
+            assert.equal(page.url().replace(/#.*$/, ''), server.url, 'the page itself went to the link\'s address');
             await tab.close();
           } finally {
             await page.mouse.move(0, 0);
