@@ -46,7 +46,7 @@ var whirlixPage = (function() {
   }
 
   // A short word on the control itself, then its own name again.
-  function confirm(button, text) {
+  function sayOnControl(button, text) {
     var name = button.dataset.name || button.textContent;
     button.dataset.name = name;
     button.textContent = text;
@@ -65,7 +65,7 @@ var whirlixPage = (function() {
       refused(new Error("this browser has no clipboard for the page"));
       return;
     }
-    navigator.clipboard.writeText(address).then(function() { confirm(button, "Copied"); }, refused);
+    navigator.clipboard.writeText(address).then(function() { sayOnControl(button, "Copied"); }, refused);
   }
 
   // The Record control starts the window's recording as its Ctrl+R does, and while one runs it
