@@ -2,7 +2,8 @@
 // state without filling the history, and opened again shows the same picture; a wrong state in it
 // is said once and the figure starts as always; Share copies the address; Ctrl+C copies the
 // drawing as a PNG, or the selected text where there is some; a refusal of the clipboard is said
-// on the page; the service worker keeps the page for a reload offline, one cache for one build.
+// on the page; the service worker keeps the page for a reload offline, one cache for one build,
+// and the manifest names the page for installing. A page opened as a file says it needs a server.
 //   node --test tests/web/address.test.mjs      (WHIRLIX_SITE: the built site, default build-web/site)
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -246,6 +247,38 @@ describe('the page\'s address, clipboard and offline use', () => {
       'recording-worker.js', 'manifest.webmanifest'].map((f) => fetch(f).then((r) => r.status, (e) => String(e)))));
     assert.deepEqual(kept, [200, 200, 200, 200]);
     assert.deepEqual(errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e)), []);
+  });
+
+  it('names itself for installing: the manifest with its icons from the program\'s icon', async (t) => {
+    const { page } = await freshPage(t);
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const text = await (await fetch(link.href)).json();
+      const icons = await Promise.all(text.icons.map(async (icon) => {
+        const bitmap = await createImageBitmap(await (await fetch(new URL(icon.src, link.href))).blob());
+        return { sizes: icon.sizes, width: bitmap.width, height: bitmap.height };
+      }));
+      return { ...text, icons };
+    });
+    assert.equal(manifest.name, 'Whirlix');
+    assert.equal(manifest.display, 'standalone');
+    assert.equal(new URL(manifest.start_url, server.url).href, server.url);
+    // Each icon decodes at the largest size it is given for.
+    for (const icon of manifest.icons) {
+      const largest = icon.sizes.split(' ').map((size) => Number(size.split('x')[0])).sort((a, b) => b - a)[0];
+      assert.ok(icon.width === largest && icon.height === largest, `an icon for ${icon.sizes} is ${icon.width}x${icon.height}`);
+    }
+    assert.ok(manifest.icons.some((icon) => icon.width >= 192), 'no icon large enough to install the page with');
+  });
+
+  it('opened as a file, says that it needs a server, and starts nothing', async (t) => {
+    const { context, page } = await openPage(browser, server.url, 1);
+    t.after(() => context.close());
+    await page.goto(`file://${path.join(siteFolder(), 'index.html')}`);
+    const failure = page.locator('#failure');
+    await failure.waitFor({ state: 'visible' });
+    assert.match(await failure.textContent(), /cannot start from a file .*web server/);
+    assert.equal(await page.evaluate(() => document.getElementById('page-controls').hidden), true);
   });
 
   it('takes a new build\'s files into a cache of their own and removes the old one', async (t) => {
