@@ -133,6 +133,21 @@ describe('recording in the page', () => {
       `the ticks stood still while it recorded: ${intervals.map((ms) => ms.toFixed(0)).join(' ')}`);
   });
 
+  it('says in the box why a recording failed when the recorder cannot be loaded, and downloads nothing',
+    async (t) => {
+      const { page, context } = await freshPage(t, 1, { serviceWorkers: 'block' });
+      await context.route('**/whirlix-recorder.wasm', (route) => route.fulfill({ status: 404, body: 'gone' }));
+      let downloads = 0;
+      page.on('download', () => { downloads += 1; });
+      await startWithControl(page);
+      await page.waitForFunction(() => document.getElementById('message').open, null, { timeout: 20000 });
+      const text = await page.evaluate(() => document.getElementById('message-text').textContent);
+      assert.match(text, /^The recording failed: the recording's worker failed: .+\.\n"whirlix\.gif" was not changed\.$/s);
+      assert.equal(await page.textContent('#record'), 'Record');
+      await page.waitForFunction((caption) => document.title === caption, kCaption, { timeout: 2000 });
+      assert.equal(downloads, 0);
+    });
+
   for (const { how, cancel } of [
     { how: 'Escape', cancel: (page) => page.keyboard.press('Escape') },
     { how: 'the Cancel control', cancel: startWithControl },

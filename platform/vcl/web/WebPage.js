@@ -240,7 +240,8 @@ mergeInto(LibraryManager.library, {
       e.tabIndex = 0;
       e.setAttribute("role", "img");
       e.setAttribute("aria-label", "The spinning cube; type its keys, click to pause, drag or the arrows to turn " +
-                     "it, the wheel or Page Up and Down to zoom, the menu key for help");
+                     "it, the wheel or Page Up and Down to zoom, the menu key for help, Alt+R to record it, " +
+                     "Ctrl+C to copy the picture");
       WebPage.attachPicture(e, id);
       form.prepend(e);  // beneath the labels
     } else {
