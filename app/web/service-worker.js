@@ -1,7 +1,9 @@
 // The page's service worker: keeps every file of the page, as one build served them, in a cache
 // named after that build, and serves them from it, so the page opens offline. A new build is a new
-// worker (this file changes with it): it takes its files in a cache of its own, and once it runs
-// the caches of the builds before are removed. Written by the build (service-worker.cmake).
+// worker (this file changes with it): it takes its files in a cache of its own, and waits until no
+// page of the build before is open (so no open page is served a file of another build), then
+// takes over and removes the caches of the builds before. Written by the build
+// (service-worker.cmake).
 "use strict";
 var kCache = "whirlix-@WHIRLIX_BUILD@";
 var kFiles = [@WHIRLIX_FILES@];
@@ -10,7 +12,7 @@ self.addEventListener("install", function(event) {
   event.waitUntil(caches.open(kCache).then(function(cache) {
     // Fresh from the server, never from the browser's own cache.
     return cache.addAll(kFiles.map(function(file) { return new Request(file, {cache: "reload"}); }));
-  }).then(function() { return self.skipWaiting(); }));
+  }));
 });
 
 self.addEventListener("activate", function(event) {
@@ -18,6 +20,7 @@ self.addEventListener("activate", function(event) {
     return Promise.all(names.filter(function(name) {
       return name.indexOf("whirlix-") === 0 && name !== kCache;
     }).map(function(name) { return caches.delete(name); }));
+  // The first worker of all takes the page that installed it, which came from the same build.
   }).then(function() { return self.clients.claim(); }));
 });
 

@@ -53,7 +53,9 @@ async function pngPixels(page, base64) {
     context.drawImage(bitmap, 0, 0);
     const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
     let binary = '';
-    for (let i = 0; i < rgba.length; i += 0x8000) binary += String.fromCharCode.apply(null, rgba.subarray(i, i + 0x8000));
+    for (let i = 0; i < rgba.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, rgba.subarray(i, i + 0x8000));
+    }
     return { width: bitmap.width, height: bitmap.height, base64: btoa(binary) };
   }, base64);
 }
@@ -69,7 +71,9 @@ async function readClipboard(page) {
     if (item?.types.includes('image/png')) {
       const bytes = new Uint8Array(await (await item.getType('image/png')).arrayBuffer());
       let binary = '';
-      for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
       png = btoa(binary);
     }
     if (item?.types.includes('text/plain')) text = await (await item.getType('text/plain')).text();
@@ -266,7 +270,8 @@ describe('the page\'s address, clipboard and offline use', () => {
     // Each icon decodes at the largest size it is given for.
     for (const icon of manifest.icons) {
       const largest = icon.sizes.split(' ').map((size) => Number(size.split('x')[0])).sort((a, b) => b - a)[0];
-      assert.ok(icon.width === largest && icon.height === largest, `an icon for ${icon.sizes} is ${icon.width}x${icon.height}`);
+      assert.ok(icon.width === largest && icon.height === largest,
+        `an icon for ${icon.sizes} is ${icon.width}x${icon.height}`);
     }
     assert.ok(manifest.icons.some((icon) => icon.width >= 192), 'no icon large enough to install the page with');
   });
@@ -290,21 +295,33 @@ describe('the page\'s address, clipboard and offline use', () => {
       await copy.stop();
       rmSync(root, { recursive: true, force: true });
     });
-    const { page } = await freshPage(t, 1, copy.url);
+    const { page, context } = await freshPage(t, 1, copy.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     const first = await page.evaluate(() => caches.keys());
     const worker = path.join(root, 'service-worker.js');
     const source = readFileSync(worker, 'utf8');
     assert.match(source, /var kCache = "whirlix-[0-9a-f]{16}";/);
     writeFileSync(worker, source.replace(/whirlix-[0-9a-f]{16}/, 'whirlix-0123456789abcdef'));
-    writeFileSync(path.join(root, 'page.js'), `${readFileSync(path.join(root, 'page.js'), 'utf8')}\n// another build\n`);
+    const script = path.join(root, 'page.js');
+    writeFileSync(script, `${readFileSync(script, 'utf8')}\n// another build\n`);
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await page.waitForFunction(() => caches.keys().then((names) => names.length === 1 &&
+    // Installed beside the old build's, which the open page keeps using.
+    await page.waitForFunction(() => navigator.serviceWorker.getRegistration()
+      .then((r) => r.waiting !== null), null, { timeout: 15000, polling: 200 });
+    assert.deepEqual((await page.evaluate(() => caches.keys())).sort(),
+      [...first, 'whirlix-0123456789abcdef'].sort());
+    const old = await page.evaluate(() => fetch('page.js').then((r) => r.text()));
+    assert.doesNotMatch(old, /another build/, 'an open page of the old build was served the new one\'s file');
+    // With the old build's page closed, the next page is the new build's, and the old cache is gone.
+    await page.close();
+    const next = await context.newPage();
+    await next.goto(copy.url);
+    await waitForFrames(next, 2);
+    await next.waitForFunction(() => caches.keys().then((names) => names.length === 1 &&
       names[0] === 'whirlix-0123456789abcdef'), null, { timeout: 15000, polling: 200 });
-    await page.reload();
-    await waitForFrames(page, 2);
-    const served = await page.evaluate(() => fetch('page.js').then((r) => r.text()));
+    await next.reload();
+    await waitForFrames(next, 2);
+    const served = await next.evaluate(() => fetch('page.js').then((r) => r.text()));
     assert.match(served, /another build/, 'the new build\'s files were not served');
-    assert.notDeepEqual(first, ['whirlix-0123456789abcdef']);
   });
 });

@@ -142,7 +142,8 @@ describe('recording in the page', () => {
       await startWithControl(page);
       await page.waitForFunction(() => document.getElementById('message').open, null, { timeout: 20000 });
       const text = await page.evaluate(() => document.getElementById('message-text').textContent);
-      assert.match(text, /^The recording failed: the recording's worker failed: .+\.\n"whirlix\.gif" was not changed\.$/s);
+      assert.match(text,
+        /^The recording failed: the recording's worker failed: .+\.\n"whirlix\.gif" was not changed\.$/s);
       assert.equal(await page.textContent('#record'), 'Record');
       await page.waitForFunction((caption) => document.title === caption, kCaption, { timeout: 2000 });
       assert.equal(downloads, 0);
