@@ -1,8 +1,8 @@
 // The Windows backend's off-screen picture draws the figure pixel for pixel as the program's
 // window draws it at the same scale: the window's drawing surface (its picture, the GDI canvas)
 // against the figure drawn off screen (TFigureImage, over Backend().NewOffscreenPicture), for
-// states of every mode and label set, labels with halos, zooms and views, at 96 and 144 DPI. The
-// picture starts white, and is drawn on a thread other than the one that made it.
+// states of every mode and label set, labels with halos, zooms and views, at 96, 120 and 144
+// DPI. The picture starts white, and is drawn on a thread other than the one that made it.
 #include "Backend.h"
 #include "FigureImage.h"
 #include "FigureState.h"
@@ -91,7 +91,7 @@ private:
 };
 
 TEST(NewOffscreenPicture, DrawsTheFigureAsTheWindowDrawsIt) {
-  for (const int dpi : {96, 144}) {
+  for (const int dpi : {96, 120, 144}) {
     TProgramWindow window(dpi);
     TfmWhirlix& form = window.Form();
     const int32_t width = form.TetraBox->ClientWidth(), height = form.TetraBox->ClientHeight();
