@@ -188,22 +188,27 @@ describe('the page\'s address, clipboard and offline use', () => {
       { timeout: 5000 });
   });
 
-  it('Ctrl+C puts the drawing on the clipboard as a PNG of exactly the canvas\'s pixels', async (t) => {
-    const { page, errors } = await freshPage(t, 2);
-    const shown = await pauseWith(page, pressSpace);
-    await page.keyboard.press('Control+c');
-    await page.waitForFunction(async () => {
-      const items = await navigator.clipboard.read();
-      return items.some((item) => item.types.includes('image/png'));
-    }, null, { timeout: 10000, polling: 100 });
-    const clip = await readClipboard(page);
-    const png = await pngPixels(page, clip.png);
-    assert.deepEqual([png.width, png.height], [shown.width, shown.height], 'the PNG is not the canvas\'s size');
-    const differ = rgbDifference(shown, Buffer.from(png.base64, 'base64'));
-    assert.equal(differ, null, `the copied picture against the canvas: ${differ}`);
-    assert.equal(await messageShown(page), null);
-    assert.deepEqual(errors, []);
-  });
+  for (const { key, dpr } of [{ key: 'Control+c', dpr: 2 }, { key: 'Meta+c', dpr: 1 }]) {
+    it(`${key} puts the drawing on the clipboard as a PNG of exactly the canvas's pixels (ratio ${dpr})`,
+      async (t) => {
+        const { page, errors } = await freshPage(t, dpr);
+        const shown = await pauseWith(page, pressSpace);
+        // Text there before, so a copy that never came shows.
+        await page.evaluate(() => navigator.clipboard.writeText('before'));
+        await page.keyboard.press(key);
+        await page.waitForFunction(async () => {
+          const items = await navigator.clipboard.read();
+          return items.some((item) => item.types.includes('image/png'));
+        }, null, { timeout: 10000, polling: 100 });
+        const clip = await readClipboard(page);
+        const png = await pngPixels(page, clip.png);
+        assert.deepEqual([png.width, png.height], [shown.width, shown.height], 'the PNG is not the canvas\'s size');
+        const differ = rgbDifference(shown, Buffer.from(png.base64, 'base64'));
+        assert.equal(differ, null, `the copied picture against the canvas: ${differ}`);
+        assert.equal(await messageShown(page), null);
+        assert.deepEqual(errors, []);
+      });
+  }
 
   it('Ctrl+C with text of the page selected copies that text, not the drawing', async (t) => {
     const { page } = await freshPage(t);
