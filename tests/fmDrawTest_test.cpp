@@ -143,7 +143,7 @@ TEST_F(WindowTest, ARightPressShowsTheHelpAndNeverPauses) {
   EXPECT_EQ(Messages[0].substr(Messages[0].find("drag")),
             "drag-turn\r\narrows-turn 5 degrees\r\nwheel PgUp PgDn-zoom\r\nHome-view back\r\n"
             "tap-pause  hold-help\r\nfinger-turn  pinch-zoom\r\n"
-            "Ctrl+R-record whirlix.gif  Esc-stop\r\nCtrl+C-copy picture\r\n");
+            "Ctrl+R-record whirlix.gif (page: Alt+R)\r\nEsc-stop recording\r\nCtrl+C-copy picture\r\n");
   EXPECT_EQ(Messages[1], Messages[0]);
   EXPECT_TRUE(State().Running);
 }

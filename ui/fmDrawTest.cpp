@@ -35,7 +35,8 @@ const std::string TfmWhirlix::kHelpText =
     "Home-view back\r\n"
     "tap-pause  hold-help\r\n"
     "finger-turn  pinch-zoom\r\n"
-    "Ctrl+R-record whirlix.gif  Esc-stop\r\n"
+    "Ctrl+R-record whirlix.gif (page: Alt+R)\r\n"
+    "Esc-stop recording\r\n"
     "Ctrl+C-copy picture\r\n";
 
 namespace {
