@@ -11,9 +11,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { pauseWith, pressSpace, rgbDifference, stillPicture } from './pictures.mjs';
-import {
-  framesDrawn, launchChromium, openPage, readPicture, requireSite, serveSite, siteFolder, waitForFrames,
-} from './site.mjs';
+import { framesDrawn, openPage, requireSite, serveSite, siteFolder, waitForFrames } from './site.mjs';
+import { servedInChromium } from './suite.mjs';
 
 // The figure as the program starts it, but for its spin (angle and ticks), as the state writes it.
 const kStartFigure = /^A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a[^_]*_t\d+$/;
@@ -84,28 +83,15 @@ async function readClipboard(page) {
 it('has a built page to test', () => requireSite(siteFolder()));
 
 describe('the page\'s address, clipboard and offline use', () => {
-  let server;
-  let browser;
-
-  before(async () => {
-    const folder = siteFolder();
-    requireSite(folder);
-    server = await serveSite(folder);
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const held = servedInChromium();
 
   // A page of its own, with the clipboard granted, once it has drawn `frames` frames (a paused
   // state draws one); closed after the test.
-  async function freshPage(t, dpr = 1, address = server.url, frames = 3) {
-    const opened = await openPage(browser, server.url, dpr);
+  async function freshPage(t, dpr = 1, address = held.server.url, frames = 3) {
+    const opened = await openPage(held.browser, held.server.url, dpr);
     t.after(() => opened.context.close());
     await opened.context.grantPermissions(['clipboard-read', 'clipboard-write'],
-      { origin: new URL(server.url).origin });
+      { origin: new URL(held.server.url).origin });
     await opened.page.goto(address);
     await waitForFrames(opened.page, frames);
     await opened.page.waitForFunction(() => !document.getElementById('page-controls').hidden);
@@ -162,7 +148,7 @@ describe('the page\'s address, clipboard and offline use', () => {
     { what: 'a broken escape', fragment: 'A_w10%E0%A4%A' },
   ]) {
     it(`with ${what} in its address, says why once and starts the figure as always`, async (t) => {
-      const { page } = await freshPage(t, 1, `${server.url}#${fragment}`, 1);
+      const { page } = await freshPage(t, 1, `${held.server.url}#${fragment}`, 1);
       const text = await waitForMessage(page);
       assert.ok(text && text.length > 10 && !/undefined|null/.test(text), `the message says "${text}"`);
       await page.keyboard.press('Enter');
@@ -271,7 +257,7 @@ describe('the page\'s address, clipboard and offline use', () => {
     });
     assert.equal(manifest.name, 'Whirlix');
     assert.equal(manifest.display, 'standalone');
-    assert.equal(new URL(manifest.start_url, server.url).href, server.url);
+    assert.equal(new URL(manifest.start_url, held.server.url).href, held.server.url);
     // Each icon decodes at the largest size it is given for.
     for (const icon of manifest.icons) {
       const largest = icon.sizes.split(' ').map((size) => Number(size.split('x')[0])).sort((a, b) => b - a)[0];
@@ -282,7 +268,7 @@ describe('the page\'s address, clipboard and offline use', () => {
   });
 
   it('opened as a file, says that it needs a server, and starts nothing', async (t) => {
-    const { context, page } = await openPage(browser, server.url, 1);
+    const { context, page } = await openPage(held.browser, held.server.url, 1);
     t.after(() => context.close());
     await page.goto(`file://${path.join(siteFolder(), 'index.html')}`);
     const failure = page.locator('#failure');

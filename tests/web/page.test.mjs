@@ -14,9 +14,9 @@ import {
   colorCount, kBackground, pauseWith, pressSpace, resumeWith, rgbDifference,
 } from './pictures.mjs';
 import {
-  framesDrawn, kHelpLines, kHelpText, launchChromium, openPage, readPicture, repository, requireSite,
-  serveSite, siteFolder, waitForFrames, windowSource,
+  framesDrawn, kHelpLines, kHelpText, openPage, readPicture, repository, requireSite, siteFolder, waitForFrames, windowSource,
 } from './site.mjs';
+import { servedInChromium } from './suite.mjs';
 
 const kClientSize = 403;
 const kBlack = [0, 0, 0];
@@ -61,20 +61,7 @@ function decodeGif(file) {
 it('has a built page to test', () => requireSite(siteFolder()));
 
 describe('the web page', () => {
-  let server;
-  let browser;
-
-  before(async () => {
-    const folder = siteFolder();
-    requireSite(folder);
-    server = await serveSite(folder);
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const held = servedInChromium();
 
   for (const dpr of [1, 2]) {
     describe(`at device pixel ratio ${dpr}`, () => {
@@ -84,8 +71,8 @@ describe('the web page', () => {
       let errors;
 
       before(async () => {
-        ({ context, page, errors } = await openPage(browser, server.url, dpr));
-        await page.goto(server.url);
+        ({ context, page, errors } = await openPage(held.browser, held.server.url, dpr));
+        await page.goto(held.server.url);
         await waitForFrames(page, 2);
       });
 
@@ -271,8 +258,8 @@ describe('the web page', () => {
         });
         const expected = {
           ...kWebLinks,
-          Unisphor: new URL('docs/unisphor.html', server.url).href,
-          Whirlix: new URL('docs/whirlix.html', server.url).href,
+          Unisphor: new URL('docs/unisphor.html', held.server.url).href,
+          Whirlix: new URL('docs/whirlix.html', held.server.url).href,
         };
         assert.equal(Object.keys(kWebLinks).length, 3, 'the desktop\'s web links were not found in ui/fmDrawTest.cpp');
         assert.deepEqual(links.map((l) => l.text).sort(), Object.keys(expected).sort(), 'the links\' texts');
@@ -318,11 +305,11 @@ describe('the web page', () => {
           try {
             await follow(link);
             const tab = await opened.catch(() => assert.fail(`${how} on the link opened no tab`));
-            const address = new URL('docs/whirlix.html', server.url).href;
+            const address = new URL('docs/whirlix.html', held.server.url).href;
             await tab.waitForURL(address, { timeout: 5000 })
               .catch(() => assert.fail(`the new tab shows "${tab.url()}", not ${address}`));
             // The page stays, its fragment only following the figure's state.
-            assert.equal(page.url().replace(/#.*$/, ''), server.url, 'the page itself went to the link\'s address');
+            assert.equal(page.url().replace(/#.*$/, ''), held.server.url, 'the page itself went to the link\'s address');
             await tab.close();
           } finally {
             await page.mouse.move(0, 0);

@@ -10,9 +10,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { pauseWith, pressSpace, rgbDifference } from './pictures.mjs';
-import {
-  launchChromium, openPage, repository, requireSite, serveSite, siteFolder, waitForFrames,
-} from './site.mjs';
+import { openPage, repository, requireSite, siteFolder, waitForFrames } from './site.mjs';
+import { servedInChromium } from './suite.mjs';
 
 const kCaption = 'Whirlix - a pair of holons making a cube - whirlix@example.org';
 const kPictures = 350;
@@ -49,30 +48,23 @@ async function watchControl(page) {
 it('has a built page to test', () => requireSite(siteFolder()));
 
 describe('recording in the page', () => {
-  let server;
-  let browser;
+  const held = servedInChromium();
   let folder;
 
-  before(async () => {
-    const site = siteFolder();
-    requireSite(site);
-    server = await serveSite(site);
-    browser = await launchChromium();
+  before(() => {
     folder = mkdtempSync(path.join(os.tmpdir(), 'whirlix-record-'));
   });
 
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
+  after(() => {
     if (folder) rmSync(folder, { recursive: true, force: true });
   });
 
   // A page of its own once it spins; closed after the test. The service worker is kept out where
   // a test holds back the recorder's files, as requests it serves cannot be held.
   async function freshPage(t, dpr, options = {}) {
-    const opened = await openPage(browser, server.url, dpr, options);
+    const opened = await openPage(held.browser, held.server.url, dpr, options);
     t.after(() => opened.context.close());
-    await opened.page.goto(server.url);
+    await opened.page.goto(held.server.url);
     await waitForFrames(opened.page, 3);
     await opened.page.waitForFunction(() => !document.getElementById('page-controls').hidden);
     return opened;

@@ -11,10 +11,8 @@ import { after, before, describe, it } from 'node:test';
 import {
   figureBox, isPaused, pauseWith, pressSpace, rgbDifference, shownPicture,
 } from './pictures.mjs';
-import {
-  framesDrawn, kHelpText, launchChromium, openPage, readPicture, requireSite, serveSite, siteFolder,
-  waitForFrames,
-} from './site.mjs';
+import { framesDrawn, kHelpText, openPage, requireSite, siteFolder, waitForFrames } from './site.mjs';
+import { servedInChromium } from './suite.mjs';
 
 const kClientSize = 403;
 // The figure at zoom 1 is a quarter of the client area's height (kSizeDivisor) and its corners lie
@@ -140,20 +138,7 @@ function assertScaledAbout(box, base, center, factor, slack, what) {
 it('has a built page to test', () => requireSite(siteFolder()));
 
 describe('the view held by hand', () => {
-  let server;
-  let browser;
-
-  before(async () => {
-    const folder = siteFolder();
-    requireSite(folder);
-    server = await serveSite(folder);
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const held = servedInChromium();
 
   for (const dpr of [1, 2]) {
     describe(`with the mouse and the keyboard at device pixel ratio ${dpr}`, () => {
@@ -164,8 +149,8 @@ describe('the view held by hand', () => {
       let center;
 
       before(async () => {
-        ({ context, page, errors } = await openPage(browser, server.url, dpr));
-        await page.goto(server.url);
+        ({ context, page, errors } = await openPage(held.browser, held.server.url, dpr));
+        await page.goto(held.server.url);
         await waitForFrames(page, 2);
         box = await drawingBox(page);
         center = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
@@ -409,9 +394,9 @@ describe('the view held by hand', () => {
     const helpOpen = () => page.evaluate(() => document.getElementById('message').open);
 
     before(async () => {
-      ({ context, page, errors } = await openPage(browser, server.url, 2,
+      ({ context, page, errors } = await openPage(held.browser, held.server.url, 2,
         { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true }));
-      await page.goto(server.url);
+      await page.goto(held.server.url);
       await waitForFrames(page, 2);
       cdp = await context.newCDPSession(page);
       const box = await drawingBox(page);
@@ -493,10 +478,10 @@ describe('the view held by hand', () => {
   for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
     it(`neither scrolls nor zooms the page for fingers on the drawing on a ${viewport.width}x${viewport.height} ` +
       'screen', async () => {
-      const { context, page, errors } = await openPage(browser, server.url, 2,
+      const { context, page, errors } = await openPage(held.browser, held.server.url, 2,
         { viewport, hasTouch: true, isMobile: true });
       try {
-        await page.goto(server.url);
+        await page.goto(held.server.url);
         await waitForFrames(page, 2);
         const cdp = await context.newCDPSession(page);
         const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
