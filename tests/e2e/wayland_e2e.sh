@@ -149,6 +149,14 @@ gif_written() { [ -s "$RUN/test.gif" ] && one_picture 3 >/dev/null 2>&1; }
 # test.gif's size, "WxH".
 gif_size() { one_picture | sed 's/^.*: \([0-9]*x[0-9]*\),.*$/\1/'; }
 
+# whirlix.gif is there (it is written whole or not at all) with more than a hundred frames.
+recorded() {
+  [ -s "$RUN/whirlix.gif" ] && /usr/bin/python3 -c '
+import sys
+from PIL import Image
+sys.exit(0 if Image.open(sys.argv[1]).n_frames > 100 else 1)' "$RUN/whirlix.gif" 2>/dev/null
+}
+
 # check_window DECORATIONS SCALE: the program in a fresh current folder, its window decorated by
 # the compositor ("server-side") or by itself ("client-side"), on the screen scaled by SCALE (a
 # whole number); ended again at the end.
@@ -234,6 +242,18 @@ check_window() {
   wait_until 10 "Left as often as Right did not give back the picture" same_as paused
   key m
   wait_until 10 "\"m\" did not show at once while paused" moved_from paused
+
+  # 3c. Ctrl+R records whirlix.gif from the paused picture, spinning on: a file of many frames,
+  # its first the picture shown (where the window is the drawing alone).
+  wait_until 10 "the paused figure did not hold still after \"m\"" still
+  shot before-recording
+  key -M ctrl r -m ctrl
+  wait_until 60 "Ctrl+R wrote no whirlix.gif of many frames" recorded
+  if [ "$decorations" = server-side ]; then
+    found=$(analyse first-frame-equals-screen "$RUN/whirlix.gif" "$WORK/before-recording.png")
+    [ "$found" = equal ] || fail "whirlix.gif does not begin with the picture shown: $found"
+  fi
+  rm "$RUN/whirlix.gif"
 
   # 4. A snapshot that cannot be written (test.gif is a folder): a message box, a dialog of the
   # main window titled with the program's name, which has the keyboard, so that Return closes it;
