@@ -225,9 +225,7 @@ void TfmWhirlix::WatchRecording() {
   }
   FRecordingWatch->SetEnabled(false);
   const std::unique_ptr<TRecordingJob> done = std::move(FRecording);
-  SetCaption(kCaption);
   std::string failure = done->Failure();
-  if (failure == kRecordingCancelled) return;  // as asked: nothing written
   if (failure.empty()) {
     const std::vector<uint8_t> gif = done->TakeGif();
     try {
@@ -238,6 +236,9 @@ void TfmWhirlix::WatchRecording() {
       failure = e.what();
     }
   }
+  // The caption is the window's own again once the file is there (or will not be).
+  SetCaption(kCaption);
+  if (failure == kRecordingCancelled) return;  // as asked: nothing written
   if (!failure.empty())
     ShowMessage("The recording failed: " + failure + ".\n\"" + kRecordingFile + "\" was not changed.");
 }

@@ -18,7 +18,8 @@ key() { xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true; xdotool ke
 settled() { holds_still "$1" "$1.again" || fail "the window never held still for shot $1"; }
 caption() { xdotool getwindowname "$WINDOW"; }
 recording() { caption | grep -q '^Recording whirlix.gif: [0-9]*% (Esc stops) - Whirlix - '; }
-not_recording() { ! recording; }
+# The caption is the window's own again (a reading that fails, on a busy display, is not that).
+not_recording() { [ "$(caption 2>/dev/null)" = "Whirlix - a pair of holons making a cube - whirlix@example.org" ]; }
 
 mkdir -p "$WORK/runtime" "$WORK/run" && chmod 700 "$WORK/runtime"
 export XDG_RUNTIME_DIR="$WORK/runtime"

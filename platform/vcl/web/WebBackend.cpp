@@ -8,8 +8,8 @@
 #include "WebPage.h"
 
 #include "Library.h"
-#include "PixelPicture.h"
 #include "MemoryStream.h"
+#include "PixelPicture.h"
 #include "Timer.h"
 
 #include <emscripten/emscripten.h>
