@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,47 @@ TEST(RtlMath, RoundHalvesToEvenAndTruncTowardZero) {
     SCOPED_TRACE(static_cast<double>(c.In));
     EXPECT_EQ(Round(c.In), c.Round);
     EXPECT_EQ(Trunc(c.In), c.Trunc);
+  }
+}
+
+// Round is the nearest whole number, ties to even, under whichever rounding mode the caller left:
+// against the C library's nearbyint in the default mode, over values near whole numbers and
+// halves at many sizes (the fast way below 2^52 and the careful one beyond), in every mode the
+// platform lets a program set.
+TEST(RtlMath, RoundIsTheNearestInEveryRoundingMode) {
+  std::vector<long double> values;
+  for (long double scale = 1.0L; scale < 1e18L; scale *= 7.3L)
+    for (const long double fraction : {0.0L, 0.25L, 0.5L, 0.75L, 0.4999999999L, 0.5000000001L, 1e-9L})
+      for (const long double sign : {1.0L, -1.0L}) {
+        const long double whole = std::floor(scale);
+        values.push_back(sign * (whole + fraction));
+        values.push_back(sign * std::nextafter(whole + 0.5L, 0.0L));
+        values.push_back(sign * std::nextafter(whole + 0.5L, 2.0L * whole + 2.0L));
+        // And the doubles next to the half, which a double's rounding meets.
+        const double half = static_cast<double>(whole) + 0.5;
+        values.push_back(sign * static_cast<long double>(std::nextafter(half, 0.0)));
+        values.push_back(sign * static_cast<long double>(std::nextafter(half, 2.0 * half)));
+      }
+  values.push_back(4503599627370495.5L);   // 2^52 - 0.5
+  values.push_back(4503599627370496.5L);   // 2^52 + 0.5
+  values.push_back(-4503599627370497.5L);
+  std::vector<int64_t> nearest;
+  ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+  for (const long double x : values) nearest.push_back(static_cast<int64_t>(std::nearbyint(x)));
+  for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    if (std::fesetround(mode) != 0) continue;  // a mode this platform has not
+    for (size_t i = 0; i < values.size(); ++i) {
+      const int64_t rounded = Round(values[i]);
+      // The double nearest, where it is the same number.
+      const auto asDouble = static_cast<double>(values[i]);
+      const bool exactDouble = static_cast<long double>(asDouble) == values[i];
+      const int64_t roundedDouble = exactDouble ? Round(asDouble) : nearest[i];
+      std::fesetround(FE_TONEAREST);
+      ASSERT_EQ(rounded, nearest[i]) << "mode " << mode << ": " << static_cast<double>(values[i]);
+      ASSERT_EQ(roundedDouble, nearest[i]) << "mode " << mode << ", as a double: " << asDouble;
+      std::fesetround(mode);
+    }
+    std::fesetround(FE_TONEAREST);
   }
 }
 

@@ -10,6 +10,8 @@ inline constexpr long double kPiOn180 = 3.141592653589793238462643383279502884L 
 
 // Nearest integer, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 int64_t Round(long double x);
+// The same for a double (the figure's dots are worked out in doubles).
+int64_t Round(double x);
 // Toward zero (-90.9 -> -90).
 int64_t Trunc(long double x);
 // degrees * pi/180, worked in long double.
