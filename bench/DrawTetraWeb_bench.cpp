@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   });
 
   PrintFrameTable(canvas, count, clear);
+  PrintDotsTable(canvas, count);
   TNullCanvas nothing;
   TBenchForm form;
   TBenchControl box;

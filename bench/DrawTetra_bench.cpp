@@ -3,6 +3,7 @@
 #include "BenchViews.h"
 #include "DrawTetra.h"
 #include "FigureImage.h"
+#include "FrameTable.h"
 
 #include "PixelCanvas.h"
 
@@ -23,6 +24,20 @@ void BM_DrawFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawFrame)->DenseRange(0, 3)->ArgName("mode");
+
+// The frame of mode 2 with an image's colours as dots: none, and every one of the 216 bins.
+void BM_DrawFrameWithDots(benchmark::State& state) {
+  TFigureImage figure(403, 403);
+  figure.Engine().NextMode();
+  figure.Engine().NextMode();
+  if (state.range(0) > 0) figure.Engine().SetColorDots(EveryDot());
+  for (auto _ : state) {
+    figure.DrawFrame();
+    benchmark::DoNotOptimize(figure.Picture().constBits());
+  }
+  state.counters["dots"] = static_cast<double>(figure.Engine().ColorDots().size());
+}
+BENCHMARK(BM_DrawFrameWithDots)->Arg(0)->Arg(216)->ArgName("dots");
 
 void BM_StepOnly(benchmark::State& state) {
   TNullCanvas canvas;

@@ -244,6 +244,7 @@ void TTetra::StepFrame(TFrameData& frame, int32_t size, bool advance) {
     if (frame.Angle >= kWrapAt) frame.Angle = frame.Angle - kWrapBy;
   }
   RotateVertices(frame);
+  if (!FDots.empty()) DrawDots(frame);
   for (int32_t e = FFirstEdge; e <= FLastEdge; ++e) DrawEdge(frame, e);
 }
 
@@ -288,7 +289,9 @@ void TTetra::RotateVertices(TFrameData& frame) {
   const TTurn slow = Turn(rad / kSlowAxisDivisor);
   const TTurn tiltY = tilted ? Turn(DegToRad(FViewY)) : TTurn{};
   const TTurn tiltX = tilted ? Turn(DegToRad(FViewX)) : TTurn{};
-  for (int32_t i = 1; i <= FLastVertex; ++i) {
+  // The dots lie among all eight corners, whichever the mode shows.
+  const int32_t last = FDots.empty() ? FLastVertex : 8;
+  for (int32_t i = 1; i <= last; ++i) {
     TPoint3D p = frame.Base[i];
     p = RotateX(p, FSpinX ? spun : slow);
     p = RotateY(p, FSpinY ? spun : slow);

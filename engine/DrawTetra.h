@@ -3,6 +3,7 @@
 // without any window; it never releases the window, control or canvas it is given.
 #pragma once
 
+#include "ColorDots.h"
 #include "FigureState.h"
 #include "Geometry.h"
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // Eight vertices numbered 1 to 8; any other number raises ERangeError.
 struct TVertices {
@@ -27,7 +29,7 @@ struct TFrameData {
   int32_t Offset = 0;        // canvas coordinate of the figure's centre, on both axes
   long double Angle = 0.0L;  // spin angle in degrees
   TVertices Base;            // the weighted cube corners
-  TVertices Rotated;         // the turned corners, 1..FLastVertex only
+  TVertices Rotated;         // the turned corners, 1..FLastVertex only (all eight with dots)
 };
 
 // An edge joins two vertices.
@@ -119,6 +121,11 @@ public:
   void SetState(const TFigureState& state);
   // Spin steps taken so far: one random number each.
   int64_t Ticks() const { return FTicks; }
+
+  // An image's colours as dots in the figure (ColorDots.h), drawn under the edges and labels from
+  // the back to the front; none to take them away. Paused, shown at once.
+  void SetColorDots(std::vector<TColorDot> dots);
+  const std::vector<TColorDot>& ColorDots() const { return FDots; }
   TTimer* Timer() const { return FTimer.Get(); }
 
   // The labels' halo colours worked out for the window's colour (DrawLabels).
@@ -142,6 +149,7 @@ private:
   int32_t ScaleWeight(long double w, int32_t size) const;
   void RotateVertices(TFrameData& frame);
   void DrawEdge(const TFrameData& frame, int32_t k);
+  void DrawDots(const TFrameData& frame);
   void DrawLabels(const TFrameData& frame);
   void TogglePause();
   bool ProcessMessagesHoldingTimer();
@@ -186,4 +194,12 @@ private:
   TRandomGenerator* FGenerator = &ProgramRandom();
   int64_t FTicks = 0;
   THaloCache FHalos;
+  std::vector<TColorDot> FDots;
+  // A frame's dots where they fall on the screen, kept for the next frame's.
+  struct TPlacedDot {
+    double Depth;
+    int32_t X, Y;
+    const TColorDot* Dot;
+  };
+  std::vector<TPlacedDot> FPlacedDots;
 };

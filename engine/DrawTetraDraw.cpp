@@ -6,9 +6,11 @@
 #include "Checked.h"
 #include "RtlMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,66 @@ TColor KnownHalo(TTetra::THaloCache& cache, TColor color, TColor background) {
 }
 
 }  // namespace
+
+namespace {
+
+// The corner each colour stands for: vertex of black, red, green, yellow, blue, fuchsia, aqua and
+// white, by red + 2 green + 4 blue (each 0 or 1).
+constexpr int32_t kCornerOf[8] = {8, 2, 3, 5, 1, 7, 6, 4};
+
+// A turned corner for the dots: in doubles, which every platform computes in hardware (the
+// page's long double is done in software, and 216 dots of it would take many frames' time).
+struct TDotCorner {
+  double X, Y, Z;
+};
+
+// (1 - t) a + t b for u = 1 - t, each product rounded before the sum: at t = 0 and 1 exactly a
+// and b.
+inline TDotCorner Mix(const TDotCorner& a, const TDotCorner& b, double t, double u) {
+  return TDotCorner{u * a.X + t * b.X, u * a.Y + t * b.Y, u * a.Z + t * b.Z};
+}
+
+// The point of the turned cube that the colour names (the corners by red + 2 green + 4 blue):
+// mixed along red, then green, then blue.
+TDotCorner DotPoint(const std::array<TDotCorner, 8>& corner, double red, double green, double blue) {
+  const double notRed = 1.0 - red, notGreen = 1.0 - green, notBlue = 1.0 - blue;
+  const TDotCorner g0b0 = Mix(corner[0], corner[1], red, notRed);
+  const TDotCorner g1b0 = Mix(corner[2], corner[3], red, notRed);
+  const TDotCorner g0b1 = Mix(corner[4], corner[5], red, notRed);
+  const TDotCorner g1b1 = Mix(corner[6], corner[7], red, notRed);
+  return Mix(Mix(g0b0, g1b0, green, notGreen), Mix(g0b1, g1b1, green, notGreen), blue, notBlue);
+}
+
+}  // namespace
+
+void TTetra::DrawDots(const TFrameData& frame) {
+  std::array<TDotCorner, 8> corners;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const TPoint3D& p = frame.Rotated[kCornerOf[i]];
+    corners[i] = TDotCorner{static_cast<double>(p.X), static_cast<double>(p.Y), static_cast<double>(p.Z)};
+  }
+  FPlacedDots.resize(0);
+  for (const TColorDot& dot : FDots) {
+    const TDotCorner p = DotPoint(corners, dot.Red, dot.Green, dot.Blue);
+    // As ToScreen puts a vertex: parallel onto the X-Y plane, y growing downward.
+    FPlacedDots.push_back({p.Z, ToInt32(CheckedAdd64(frame.Offset, Round(p.X))),
+                           ToInt32(CheckedAdd64(frame.Offset, CheckedNeg64(Round(p.Y)))), &dot});
+  }
+  // From the back (the lowest depth) to the front, so a nearer dot covers a farther one.
+  std::stable_sort(FPlacedDots.begin(), FPlacedDots.end(),
+                   [](const TPlacedDot& a, const TPlacedDot& b) { return a.Depth < b.Depth; });
+  // A step is a fiftieth of the cube's half-edge at the window's size (two pixels at 403 x 403),
+  // so dots grow with the window and the screen's scale, at least one pixel.
+  const TBrush brush = FCanvas->Brush;
+  FCanvas->Brush.Style = bsSolid;
+  for (const TPlacedDot& p : FPlacedDots) {
+    const int32_t side = std::max<int32_t>(1, CheckedDiv32(CheckedAdd32(CheckedMul32(p.Dot->Step, FSize), 25), 50));
+    const int32_t left = CheckedSub32(p.X, side / 2), top = CheckedSub32(p.Y, side / 2);
+    FCanvas->Brush.Color = p.Dot->Color;
+    FCanvas->FillRect(TRect{left, top, CheckedAdd32(left, side), CheckedAdd32(top, side)});
+  }
+  FCanvas->Brush = brush;
+}
 
 void TTetra::DrawEdge(const TFrameData& frame, int32_t k) {
   const TEdge edge = Edges[static_cast<size_t>(RangeCheck(k, 1, 16) - 1)];

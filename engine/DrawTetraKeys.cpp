@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -135,4 +136,11 @@ void TTetra::SetState(const TFigureState& s) {
   if (Paused() != s.Paused) TogglePause();
   if (!std::isnan(s.Zoom)) FZoom = std::clamp(s.Zoom, kMinZoom, kMaxZoom);
   SetView(s.ViewY, s.ViewX);  // kept as SetView keeps a view, and drawn at once
+}
+
+void TTetra::SetColorDots(std::vector<TColorDot> dots) {
+  BeginChange();
+  FDots = std::move(dots);
+  EndChange();
+  if (Paused()) Redraw();
 }
