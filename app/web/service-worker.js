@@ -29,8 +29,10 @@ self.addEventListener("activate", function(event) {
 self.addEventListener("fetch", function(event) {
   var request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(kCache).then(function(cache) {
-    var asked = request.mode === "navigate" && /\/$/.test(new URL(request.url).pathname) ? "index.html" : request;
-    return cache.match(asked, {ignoreSearch: true}).then(function(kept) { return kept || fetch(request); });
+  var asked = request.mode === "navigate" && /\/$/.test(new URL(request.url).pathname) ? "index.html" : request;
+  // Looked up without opening the cache, which would make an empty one of this build's name
+  // again after a newer build removed it.
+  event.respondWith(caches.match(asked, {cacheName: kCache, ignoreSearch: true}).then(function(kept) {
+    return kept || fetch(request);
   }));
 });

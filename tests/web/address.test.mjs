@@ -303,16 +303,30 @@ describe('the page\'s address, clipboard and offline use', () => {
       [...first, 'whirlix-0123456789abcdef'].sort());
     const old = await page.evaluate(() => fetch('page.js').then((r) => r.text()));
     assert.doesNotMatch(old, /another build/, 'an open page of the old build was served the new one\'s file');
-    // With the old build's page closed, the next page is the new build's, and the old cache is gone.
+    // With the old build's page closed, the new build takes over: a page opened once it has (a
+    // page opened at the very moment may still be the old worker's, which then keeps it waiting
+    // until that page goes too) is the new build's, and the old cache is gone.
     await page.close();
-    const next = await context.newPage();
-    await next.goto(copy.url);
-    await waitForFrames(next, 2);
-    await next.waitForFunction(() => caches.keys().then((names) => names.length === 1 &&
-      names[0] === 'whirlix-0123456789abcdef'), null, { timeout: 15000, polling: 200 });
+    let next;
+    for (const deadline = Date.now() + 20000; ;) {
+      next = await context.newPage();
+      await next.goto(copy.url);
+      await waitForFrames(next, 2);
+      const over = await next.evaluate(() => navigator.serviceWorker.getRegistration().then((r) =>
+        caches.keys().then((names) => r.waiting === null && names.length === 1 &&
+                                       names[0] === 'whirlix-0123456789abcdef')));
+      if (over) break;
+      assert.ok(Date.now() < deadline, 'the new build never took over once the old one\'s page was closed');
+      await next.close();
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
     await next.reload();
     await waitForFrames(next, 2);
-    const served = await next.evaluate(() => fetch('page.js').then((r) => r.text()));
+    // The page is the new worker's once it has taken over; what it is served then is its cache's
+    // (the browser's own cache kept out of the question).
+    await next.waitForFunction(() => navigator.serviceWorker.controller !== null &&
+      navigator.serviceWorker.controller.state === 'activated', null, { timeout: 15000, polling: 200 });
+    const served = await next.evaluate(() => fetch('page.js', { cache: 'no-store' }).then((r) => r.text()));
     assert.match(served, /another build/, 'the new build\'s files were not served');
   });
 });
