@@ -439,6 +439,18 @@ TEST_F(WhirlixRecordingHeadless, EscapeStopsTheRecordingAndLeavesTheFileAsItWas)
   EXPECT_TRUE(Backend.Boxes.empty());
 }
 
+// The window closed while it records: the recording stops with it, and nothing is written.
+TEST_F(WhirlixRecordingHeadless, ClosingTheWindowStopsTheRecording) {
+  Make(2.0);  // a larger picture: the recording is still under way when the window goes
+  TScopedFolder folder;
+  W().Type(kCtrlR);
+  ASSERT_TRUE(Form->Recording());
+  fmWhirlix = nullptr;
+  Form.reset();
+  EXPECT_FALSE(folder.Exists("whirlix.gif"));
+  EXPECT_TRUE(Backend.Boxes.empty());
+}
+
 TEST_F(WhirlixRecordingHeadless, ARecordingThatCannotBeWrittenSaysWhy) {
   Make();
   TScopedFolder folder;
