@@ -66,6 +66,8 @@ TEST(RecordOptions, AStateIsReadWholeAndTheCommentOnlyWhenAsked) {
   EXPECT_TRUE(p.Options->CommentState);
   EXPECT_EQ(p.Options->Inputs, (TTickInputs{{0, {"m"}}, {3, {TZoomInput{2.0L}}}}));
   EXPECT_TRUE(ParseRecordOptions({"--state=" + text}).Options->Start);
+  EXPECT_EQ(ParseRecordOptions({"--image", "photo.jpg"}).Options->ImageFile, "photo.jpg");
+  EXPECT_EQ(ParseRecordOptions({}).Options->ImageFile, "") << "no image unless asked";
 }
 
 TEST(RecordOptions, OneNumberMakesASquareAndTheLimitsAreAccepted) {
@@ -202,6 +204,8 @@ TEST(RecordOptions, WrongArgumentsAreRefusedWithAOneLineMessage) {
       {{"--state", "A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a0_t0", "--view", "1,2"}, "--state gives the view and the zoom"},
       {{"--zoom", "2", "--state", "A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a0_t0"}, "--at 0:--zoom=F"},
       {{"--comment-state=1"}, "option '--comment-state' takes no value"},
+      {{"--image", ""}, "the file name for --image is empty"},
+      {{"--image"}, "option '--image' needs a value"},
       {{"--trace="}, "empty"},
       // A view is two decimals of at most 100000 degrees either way, a zoom one from 0.25 to 4:
       // the message names the option and quotes the value.

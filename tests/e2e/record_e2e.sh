@@ -253,8 +253,51 @@ status=0
 [ "$status" -eq 2 ] && [ ! -e bad.gif ] || fail "a wrong state: status $status"
 grep -q "the zoom 'z9' is not a decimal from 0.25 to 4" err.txt || fail "a wrong state: $(cat err.txt)"
 
-"$RECORD" --help | grep -q -- "--dump-frames" || fail "--help"
-"$RECORD" --help | grep -q -- "--at N:--view=Y,X" || fail "--help has no --at N:--view"
+# An image's colours as dots: the GIF is exactly the pictures rendered, which hold the dots; images
+# the system cannot read, a truncated one, one whose header claims 60000x60000 pixels (refused
+# before any is decoded, so within a small address space too) and a missing one each give one
+# line that names the file and why, status 2 and no GIF.
+"$PYTHON" - <<'PY'
+import struct, zlib
+from PIL import Image
+im = Image.new("RGB", (300, 200))
+px = im.load()
+for y in range(200):
+    for x in range(300):
+        px[x, y] = (x * 255 // 299, y * 255 // 199, (x + y) % 256)
+im.save("colours.png")
+im.save("colours.jpg", quality=90)
+data = open("colours.png", "rb").read()
+open("cut.png", "wb").write(data[: len(data) // 2])
+open("words.png", "w").write("not an image at all\n")
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+header = struct.pack(">IIBBBBB", 60000, 60000, 8, 2, 0, 0, 0)
+open("huge.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"\0" * 1000)) +
+                             chunk(b"IEND", b""))
+PY
+rm -rf frames
+"$RECORD" --quiet --frames 40 --keys mm --image colours.png --dump-frames frames -o dots.gif
+shows_frames dots.gif || fail "the animation with an image's dots does not show the rendered frames"
+"$PYTHON" -c 'import sys; from PIL import Image; sys.exit(0 if len(set(Image.open(sys.argv[1]).getdata())) > 60 else 1)' \
+  frames/frame-00000.ppm || fail "the image's colours are not in the pictures"
+"$RECORD" --quiet --frames 40 --keys mm --image colours.jpg -o dots-jpeg.gif || fail "a JPEG image"
+for bad in "words.png:it is not an image of a kind this system reads" \
+           "cut.png:it cannot be read" \
+           "huge.png:it says it has 60000x60000 pixels, more than the 100 million this program opens" \
+           "missing.png:there is no such file"; do
+  file=${bad%%:*} why=${bad#*:}
+  status=0
+  (ulimit -v 2000000; "$RECORD" --quiet --image "$file" -o bad.gif) 2>err.txt || status=$?
+  [ "$status" -eq 2 ] && [ ! -e bad.gif ] || fail "--image $file: status $status"
+  grep -q "^whirlix-record: cannot open the image '$file': $why" err.txt || fail "--image $file: $(cat err.txt)"
+done
+
+# Read whole first: grep -q stops reading at its match, which would cut the writer's pipe.
+"$RECORD" --help >help.txt
+grep -q -- "--dump-frames" help.txt || fail "--help"
+grep -q -- "--at N:--view=Y,X" help.txt || fail "--help has no --at N:--view"
+grep -q -- "--image FILE" help.txt || fail "--help has no --image"
 "$RECORD" --version | grep -Eq "^whirlix-record [0-9]+\.[0-9]+" || fail "--version"
 # On a terminal a bar shows the recording (frames rendered and encoded) up to 100 %; --quiet keeps it off.
 script -qec "'$RECORD' --frames 30 -o tty.gif" /dev/null >tty.txt </dev/null

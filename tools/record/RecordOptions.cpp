@@ -109,7 +109,8 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
     };
     const bool takesValue = name == "-o" || name == "--output" || name == "-n" || name == "--frames" ||
                             name == "--size" || name == "--keys" || name == "--at" || name == "--dump-frames" ||
-                            name == "--trace" || name == "--view" || name == "--zoom" || name == "--state";
+                            name == "--trace" || name == "--view" || name == "--zoom" || name == "--state" ||
+                            name == "--image";
     if (!takesValue && inlineValue) return fail("option " + Quoted(name) + " takes no value");
     if (name == "-h" || name == "--help") {
       options.Help = true;
@@ -198,6 +199,9 @@ TParsedOptions ParseRecordOptions(const std::vector<std::string>& args) {
       } else {
         return fail(forms);
       }
+    } else if (name == "--image") {
+      if (text->empty()) return fail("the file name for --image is empty");
+      options.ImageFile = *text;
     } else if (name == "--dump-frames") {
       if (text->empty()) return fail("the folder for --dump-frames is empty");
       options.DumpFolder = *text;
@@ -240,6 +244,10 @@ per change of the picture, shown for as long as the picture stays.
                          e.g. A_w10,10,10,10_sxyz_m0_c0_p0_v0,0_z1_a0_t0): its own
                          picture first, then a tick each, running even if S is
                          paused; instead of --view and --zoom
+      --image FILE       the colours of the image FILE as dots in the figure: each
+                         of 216 bins (six levels a channel) that its pixels fill
+                         is a dot in the bin's colour, where the weighted cube
+                         has that colour, larger the more of the image it holds
       --comment-state    write the state of the first picture into the GIF as a
                          comment, to record from again with --state
       --at N:TEXT        characters typed before tick N (0 is the first tick, and

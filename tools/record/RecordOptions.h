@@ -31,6 +31,7 @@ struct TRecordOptions {
   // given: characters typed (--keys, --at N:KEYS), the view or the zoom set (--at N:--view=Y,X,
   // --at N:--zoom=F). Characters typed one after the other are one text.
   TTickInputs Inputs;
+  std::string ImageFile;   // empty: no image's colours in the figure (--image)
   std::string DumpFolder;  // empty: no frames dumped
   std::string TraceFile;   // empty: no trace
   bool Optimize = false;  // the smallest GIF the coder can find, at many times the time

@@ -2,11 +2,13 @@
 // per tick of the program and one frame per change of it, through the program's own GIF component
 // and library. The same
 // arguments give the same bytes: the engine's random source starts from the same state each run.
+#include "ColorDots.h"
 #include "FigureImage.h"
 #include "FigureTicks.h"
 #include "FigureRecording.h"
 #include "GifRecorder.h"
 #include "MemoryStream.h"
+#include "QtImageFile.h"
 #include "RecordOptions.h"
 
 #include <QDir>
@@ -167,8 +169,10 @@ bool WritePpm(const QImage& picture, const std::string& fileName) {
 
 // One recording, whose GIF is given `room` bytes. "" when it was written; else why not, and
 // moreRoom says whether the GIF failed only for want of room.
-std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgressBar& bar, bool& moreRoom) {
+std::string RecordWithRoom(const TRecordOptions& options, const std::vector<TColorDot>& dots, int32_t room,
+                           TProgressBar& bar, bool& moreRoom) {
   TFigureImage figure(options.Width, options.Height);
+  figure.Engine().SetColorDots(dots);
   std::optional<TFigureTicks> ticks;
   if (options.Start) ticks.emplace(figure.Figure(), options.Inputs, *options.Start);
   else ticks.emplace(figure.Figure(), options.Inputs, options.View);
@@ -218,14 +222,14 @@ std::string RecordWithRoom(const TRecordOptions& options, int32_t room, TProgres
   return failure;  // an encoding left waiting for frames ends with the recorder
 }
 
-int Record(const TRecordOptions& options) {
+int Record(const TRecordOptions& options, const std::vector<TColorDot>& dots) {
   TProgressBar bar(!options.Quiet && ::isatty(STDERR_FILENO) == 1);
   // The GIF is written into memory set aside before the encoding begins (TGifRecorder::kFirstRoom).
   // A GIF that does not fit is recorded again with twice the room, up to the most the library can
   // be given.
   for (int64_t room = TGifRecorder::kFirstRoom;; room = std::min<int64_t>(2 * room, INT32_MAX)) {
     bool moreRoom = false;
-    const std::string failure = RecordWithRoom(options, static_cast<int32_t>(room), bar, moreRoom);
+    const std::string failure = RecordWithRoom(options, dots, static_cast<int32_t>(room), bar, moreRoom);
     if (failure.empty()) break;
     if (!moreRoom || room == INT32_MAX) {
       bar.Done();
@@ -274,7 +278,13 @@ int main(int argc, char** argv) {
     if (std::signal(signal, EndOnSignal) == SIG_IGN) std::signal(signal, SIG_IGN);  // kept ignored (nohup)
   try {
     QGuiApplication app(argc, argv);
-    return Record(options);
+    std::vector<TColorDot> dots;
+    if (!options.ImageFile.empty()) {
+      const TImageFile image = ReadImageFileWithQt(options.ImageFile);
+      if (!image.Error.empty()) return Fail(2, image.Error);
+      dots = ColorDotsOf(image.Pixels);
+    }
+    return Record(options, dots);
   } catch (const std::bad_alloc&) {
     return Fail(1, kOutOfMemory);
   } catch (const std::exception& e) {
