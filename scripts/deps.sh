@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgif-dev libgtest-dev libbenchmark-dev
+  qt6-base-dev qt6-image-formats-plugins libgif-dev libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils xclip imagemagick gifsicle giflib-tools python3-pil
   qt6-wayland sway wtype grim
   fonts-dejavu-core desktop-file-utils dpkg-dev file time
