@@ -282,13 +282,17 @@ shows_frames dots.gif || fail "the animation with an image's dots does not show 
 "$PYTHON" -c 'import sys; from PIL import Image; sys.exit(0 if len(set(Image.open(sys.argv[1]).getdata())) > 60 else 1)' \
   frames/frame-00000.ppm || fail "the image's colours are not in the pictures"
 "$RECORD" --quiet --frames 40 --keys mm --image colours.jpg -o dots-jpeg.gif || fail "a JPEG image"
+# A build under the address sanitizer cannot start at all in so small an address space (its shadow
+# memory); there the files are tried without the limit.
+LIMIT=2000000
+(ulimit -v "$LIMIT"; "$RECORD" --version) >/dev/null 2>&1 || LIMIT=unlimited
 for bad in "words.png:it is not an image of a kind this system reads" \
            "cut.png:it cannot be read" \
            "huge.png:it says it has 60000x60000 pixels, more than the 100 million this program opens" \
            "missing.png:there is no such file"; do
   file=${bad%%:*} why=${bad#*:}
   status=0
-  (ulimit -v 2000000; "$RECORD" --quiet --image "$file" -o bad.gif) 2>err.txt || status=$?
+  (ulimit -v "$LIMIT"; "$RECORD" --quiet --image "$file" -o bad.gif) 2>err.txt || status=$?
   [ "$status" -eq 2 ] && [ ! -e bad.gif ] || fail "--image $file: status $status"
   grep -q "^whirlix-record: cannot open the image '$file': $why" err.txt || fail "--image $file: $(cat err.txt)"
 done
