@@ -1,6 +1,5 @@
 // The program block: start the application, create the main window, run until it is closed.
 #include "Dialogs.h"
-#include "FigureState.h"
 #include "Forms.h"
 #include "fmDrawTest.h"
 
@@ -38,12 +37,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // A wrong argument or state is said over the window, which opens as it would without one.
-  std::string wrong = wrongArguments ? kUsage : "";
-  if (argc > 1 && !wrongArguments) {
-    const TParsedFigureState parsed = ParseFigureState(state);
-    if (parsed.State) fmWhirlix->Engine()->SetState(*parsed.State);
-    else wrong = parsed.Error;
-  }
+  const std::string wrong = wrongArguments ? kUsage : argc > 1 ? fmWhirlix->OpenState(state) : "";
   if (!wrong.empty()) {
     std::fprintf(stderr, "whirlix: %s\n", wrong.c_str());
     fmWhirlix->ShowMessageWhenShown(wrong);

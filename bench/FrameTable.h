@@ -3,7 +3,7 @@
 #pragma once
 
 #include "BenchViews.h"
-#include "ColorDots.h"
+#include "PictureDots.h"
 #include "DrawTetra.h"
 #include "MedianTime.h"
 

@@ -1,4 +1,4 @@
-#include "ColorDots.h"
+#include "PictureDots.h"
 
 #include <algorithm>
 #include <array>

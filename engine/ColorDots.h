@@ -3,14 +3,12 @@
 // bin one dot. A dot is drawn in its bin's colour at the point of the weighted cube that the mean
 // red, green and blue of its pixels name: the trilinear mix of the eight corners, so pure red lies
 // on the red corner and mid-grey at the centre. Its size grows in a few steps with its bin's share
-// of the pixels.
+// of the pixels. The dots of a picture: PictureDots.h.
 #pragma once
 
-#include "BitmapPixels.h"
 #include "Colors.h"
 
 #include <cstdint>
-#include <vector>
 
 // Levels a channel, and so 6^3 bins.
 inline constexpr int32_t kDotLevels = 6;
@@ -27,7 +25,6 @@ struct TColorDot {
   double Green = 0.0;
   double Blue = 0.0;
   int32_t Step = 1;  // 1 to kDotSteps: its size, in steps of the figure's size
-  bool operator==(const TColorDot&) const = default;
 };
 
 // The bin of a channel's value: the nearest of the six levels 0, 51, ..., 255.
@@ -36,6 +33,3 @@ inline int32_t DotLevel(uint8_t value) { return (value * (kDotLevels - 1) + 127)
 // The size step of a bin holding `count` of `total` pixels: 1 below 1 %, 2 below 5 %, 3 below 25 %,
 // else 4.
 int32_t DotStep(int64_t count, int64_t total);
-
-// The dots of a picture (0x??RRGGBB pixels), in the order of their bins; none for an empty one.
-std::vector<TColorDot> ColorDotsOf(const TBitmapPixels& picture);

@@ -125,10 +125,13 @@ void TTetra::DrawDots(const TFrameData& frame) {
                    [](const TPlacedDot& a, const TPlacedDot& b) { return a.Depth < b.Depth; });
   // A step is a fiftieth of the cube's half-edge at the window's size (two pixels at 403 x 403),
   // so dots grow with the window and the screen's scale, at least one pixel.
+  std::array<int32_t, kDotSteps + 1> sides{};
+  for (int32_t step = 1; step <= kDotSteps; ++step)
+    sides[static_cast<size_t>(step)] = std::max<int32_t>(1, CheckedDiv32(CheckedAdd32(CheckedMul32(step, FSize), 25), 50));
   const TBrush brush = FCanvas->Brush;
   FCanvas->Brush.Style = bsSolid;
   for (const TPlacedDot& p : FPlacedDots) {
-    const int32_t side = std::max<int32_t>(1, CheckedDiv32(CheckedAdd32(CheckedMul32(p.Dot->Step, FSize), 25), 50));
+    const int32_t side = sides[static_cast<size_t>(RangeCheck(p.Dot->Step, 1, kDotSteps))];
     const int32_t left = CheckedSub32(p.X, side / 2), top = CheckedSub32(p.Y, side / 2);
     FCanvas->Brush.Color = p.Dot->Color;
     FCanvas->FillRect(TRect{left, top, CheckedAdd32(left, side), CheckedAdd32(top, side)});

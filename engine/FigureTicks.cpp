@@ -53,12 +53,19 @@ void TFigureTicks::Do(const TTickInput& input) {
 }
 
 void TFigureTicks::Tick(int32_t n) {
-  if (const auto inputs = FInputs.find(n); inputs != FInputs.end())
+  const auto inputs = FInputs.find(n);
+  const bool asked = inputs != FInputs.end() && !inputs->second.empty();
+  if (asked)
     for (const TTickInput& input : inputs->second) Do(input);
   // Paused from the start with nothing changed, the picture stays as the window first shows it,
   // with nothing drawn yet.
-  if (FFromState && n == 0) FFigure.Engine().Redraw();  // the start's picture, with what the tick asked for
-  else if (!FFigure.Engine().Paused()) FFigure.DrawFrame();
+  // From a state, the first tick shows the state's own picture, drawn when it was set: again only
+  // to show what the tick asked for (running, a command waits for the next frame otherwise).
+  if (FFromState && n == 0) {
+    if (asked) FFigure.Engine().Redraw();
+  } else if (!FFigure.Engine().Paused()) {
+    FFigure.DrawFrame();
+  }
   KeepLastFrame();
 }
 

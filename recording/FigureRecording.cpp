@@ -6,7 +6,6 @@
 #include "MemoryStream.h"
 
 #include <algorithm>
-#include <climits>
 #include <exception>
 #include <new>
 
@@ -51,13 +50,9 @@ std::string RecordFigure(const TRecordingRequest& request, std::vector<uint8_t>&
   gif.clear();
   if (request.Pictures < 1 || request.Pictures > 32768) return "a recording has 1 to 32768 pictures";
   try {
-    // A GIF that does not fit its room is made again with twice the room, up to the most the
-    // library can be given, as whirlix-record does.
-    for (int64_t room = TGifRecorder::kFirstRoom;; room = std::min<int64_t>(2 * room, INT32_MAX)) {
-      bool moreRoom = false;
-      const std::string failure = RecordWithRoom(request, static_cast<int32_t>(room), gif, progress, moreRoom);
-      if (failure.empty() || !moreRoom || room == INT32_MAX) return failure;
-    }
+    return RecordWithGrowingRoom([&](int32_t room, bool& moreRoom) {
+      return RecordWithRoom(request, room, gif, progress, moreRoom);
+    });
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
   } catch (const std::exception& e) {

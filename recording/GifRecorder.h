@@ -12,7 +12,9 @@
 #include "ILGifBmp.h"
 #include "RenderedFrames.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -109,3 +111,15 @@ private:
   TMemoryStream FEncoded;      // its GIF
   std::string FEncodeFailure;  // why it failed, "" when it did not
 };
+
+// A recording made with a GIF of kFirstRoom bytes, then again with twice the room, up to the most
+// the library can be given, for as long as it fails only for want of room: attempt(room, moreRoom)
+// records with that room and says whether it failed so. The last attempt's answer ("" when done).
+template <typename TAttempt>
+std::string RecordWithGrowingRoom(TAttempt&& attempt) {
+  for (int64_t room = TGifRecorder::kFirstRoom;; room = std::min<int64_t>(2 * room, INT32_MAX)) {
+    bool moreRoom = false;
+    std::string failure = attempt(static_cast<int32_t>(room), moreRoom);
+    if (failure.empty() || !moreRoom || room == INT32_MAX) return failure;
+  }
+}

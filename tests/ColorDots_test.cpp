@@ -1,7 +1,7 @@
 // An image's colours as dots in the figure: the bins and their sizes, and where the engine draws
 // them (on the corners' labels for the corner colours, the centre for mid-grey, the trilinear mix
 // of the moved corners with other weights), from the back to the front, under the edges and labels.
-#include "ColorDots.h"
+#include "PictureDots.h"
 
 #include "Figure.h"
 #include "FigureImage.h"

@@ -486,14 +486,13 @@ TEST_F(WhirlixRecordingHeadless, CtrlCCopiesTheDrawingOrSaysWhyNot) {
 TEST_F(WhirlixRecordingHeadless, AStateOpensTheFigureInItAndAWrongOneChangesNothing) {
   Make();
   const std::string text = "A_w12,9,10,10_syz_m2_c1_p1_v-37.25,12_z1.5_a200.6_t200";
-  Form->OpenState(text);
+  EXPECT_EQ(Form->OpenState(text), "");
   EXPECT_EQ(FormatFigureState(Form->Engine()->State()), text);
   EXPECT_TRUE(Form->Engine()->Paused());
   const std::vector<uint32_t> shown = Shown();
   EXPECT_NE(FigureBox().Right, -1) << "its picture is drawn at once";
-  Form->OpenState("A_w12,9,10,10_syz_m7_c1_p0_v0,0_z1_a0_t0");
-  ASSERT_EQ(Backend.Boxes.size(), 1u);
-  EXPECT_EQ(Backend.Boxes[0].second, "not a state of the figure: the mode 'm7' is not one of 0, 1, 2, 3");
+  EXPECT_EQ(Form->OpenState("A_w12,9,10,10_syz_m7_c1_p0_v0,0_z1_a0_t0"),
+            "not a state of the figure: the mode 'm7' is not one of 0, 1, 2, 3");
   EXPECT_EQ(FormatFigureState(Form->Engine()->State()), text);
   EXPECT_EQ(Shown(), shown);
 }

@@ -248,13 +248,12 @@ void TfmWhirlix::CopyPicture() {
   if (!failure.empty()) ShowMessage("The picture was not copied: " + failure + ".");
 }
 
-void TfmWhirlix::OpenState(const std::string& text) {
+std::string TfmWhirlix::OpenState(const std::string& text) {
+  if (!Tetra) return "the figure is not there yet";
   const TParsedFigureState parsed = ParseFigureState(text);
-  if (!parsed.State) {
-    ShowMessage(parsed.Error);
-    return;
-  }
-  if (Tetra) Tetra->SetState(*parsed.State);
+  if (!parsed.State) return parsed.Error;
+  Tetra->SetState(*parsed.State);
+  return "";
 }
 
 void TfmWhirlix::ShowMessageWhenShown(const std::string& message) {

@@ -38,8 +38,9 @@ public:
   bool Recording() const { return FRecording != nullptr; }
   // Ctrl+C: the drawing as shown (without the links) onto the clipboard.
   void CopyPicture();
-  // Opens the window in the state the text names; else says why, and nothing changes.
-  void OpenState(const std::string& text);
+  // Opens the window in the state the text names: "" when it does, else why the text is none
+  // (the caller says it), and nothing changes.
+  std::string OpenState(const std::string& text);
   // Shows the message in a box once the window is on the screen (a box before the window would
   // stand alone, with nothing to say what it belongs to).
   void ShowMessageWhenShown(const std::string& message);

@@ -32,13 +32,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* PageFigureState() {
 // Opens the figure in the state the text gives: "" when it does, else why the text is no state,
 // which the message box says too (the figure then stays as it is).
 extern "C" EMSCRIPTEN_KEEPALIVE char* PageSetFigureState(const char* text) {
-  if (fmWhirlix == nullptr || fmWhirlix->Engine() == nullptr) return PageString("the figure is not there yet");
-  const TParsedFigureState parsed = ParseFigureState(text);
-  if (!parsed.State) {
-    ShowMessage(parsed.Error);
-    return PageString(parsed.Error);
-  }
+  if (fmWhirlix == nullptr) return PageString("the figure is not there yet");
+  std::string failure;
   // Drawn at once, guarded as every event of the window is.
-  Guarded([&] { fmWhirlix->Engine()->SetState(*parsed.State); });
-  return PageString("");
+  Guarded([&] { failure = fmWhirlix->OpenState(text); });
+  if (!failure.empty()) ShowMessage(failure);
+  return PageString(failure);
 }

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+namespace {
+
+TBitmapPixels WhitePicture(int32_t width, int32_t height) {
+  TBitmapPixels pixels = NewBitmapPixels(width, height);
+  for (int32_t y = 0; y < BitmapPixelsHeight(pixels); ++y) std::fill_n(BitmapPixelsRow(pixels, y), width, 0xFFFFFFFFu);
+  return pixels;
+}
+
+}  // namespace
+
 void TPixelPicture::Fit(TSize size, double ratio) {
   if (FCanvas) FCanvas->SetPixelRatio(ratio);
   if (!BitmapPixelsNull(FPixels) && BitmapPixelsWidth(FPixels) == size.Width && BitmapPixelsHeight(FPixels) == size.Height)
     return;
-  FPixels = NewBitmapPixels(size.Width, size.Height);
-  for (int32_t y = 0; y < BitmapPixelsHeight(FPixels); ++y) std::fill_n(BitmapPixelsRow(FPixels, y), size.Width, 0xFFFFFFFFu);
+  FPixels = WhitePicture(size.Width, size.Height);
   if (FCanvas) FCanvas->SetPicture(&FPixels);
   if (FOnNewPicture) FOnNewPicture(size);
 }
@@ -26,10 +35,8 @@ namespace {
 
 class TPixelOffscreenPicture final : public TOffscreenPicture {
 public:
-  TPixelOffscreenPicture(int32_t width, int32_t height, double ratio) : FCanvas(&FPixels) {
-    FPixels = NewBitmapPixels(width, height);
-    for (int32_t y = 0; y < BitmapPixelsHeight(FPixels); ++y) std::fill_n(BitmapPixelsRow(FPixels, y), width, 0xFFFFFFFFu);
-    FCanvas.SetPicture(&FPixels);
+  TPixelOffscreenPicture(int32_t width, int32_t height, double ratio)
+      : FPixels(WhitePicture(width, height)), FCanvas(&FPixels) {
     FCanvas.SetPixelRatio(ratio);
   }
   TCanvas& Canvas() override { return FCanvas; }

@@ -2,12 +2,12 @@
 // per tick of the program and one frame per change of it, through the program's own GIF component
 // and library. The same
 // arguments give the same bytes: the engine's random source starts from the same state each run.
-#include "ColorDots.h"
 #include "FigureImage.h"
 #include "FigureTicks.h"
 #include "FigureRecording.h"
 #include "GifRecorder.h"
 #include "MemoryStream.h"
+#include "PictureDots.h"
 #include "QtImageFile.h"
 #include "RecordOptions.h"
 
@@ -224,20 +224,13 @@ std::string RecordWithRoom(const TRecordOptions& options, const std::vector<TCol
 
 int Record(const TRecordOptions& options, const std::vector<TColorDot>& dots) {
   TProgressBar bar(!options.Quiet && ::isatty(STDERR_FILENO) == 1);
-  // The GIF is written into memory set aside before the encoding begins (TGifRecorder::kFirstRoom).
-  // A GIF that does not fit is recorded again with twice the room, up to the most the library can
-  // be given.
-  for (int64_t room = TGifRecorder::kFirstRoom;; room = std::min<int64_t>(2 * room, INT32_MAX)) {
-    bool moreRoom = false;
-    const std::string failure = RecordWithRoom(options, dots, static_cast<int32_t>(room), bar, moreRoom);
-    if (failure.empty()) break;
-    if (!moreRoom || room == INT32_MAX) {
-      bar.Done();
-      return Fail(1, failure);
-    }
-  }
+  // The GIF is written into memory set aside before the encoding begins; one that does not fit is
+  // recorded again with more room.
+  const std::string failure = RecordWithGrowingRoom([&](int32_t room, bool& moreRoom) {
+    return RecordWithRoom(options, dots, room, bar, moreRoom);
+  });
   bar.Done();
-  return 0;
+  return failure.empty() ? 0 : Fail(1, failure);
 }
 
 }  // namespace
