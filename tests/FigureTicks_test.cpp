@@ -196,3 +196,49 @@ TEST(FigureTicks, TheSameStartGivesTheSameTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pictures of ticks run from a state, as the window's Ctrl+R and --state record them.
+std::vector<TBitmapPixels> PicturesFrom(const TFigureState& start, int32_t ticks, TTickInputs inputs = {}) {
+  TFigureImage figure(403, 403);
+  TFigureTicks run(figure.Figure(), std::move(inputs), start);
+  std::vector<TBitmapPixels> pictures;
+  for (int32_t n = 0; n < ticks; ++n) {
+    run.Tick(n);
+    TBitmapPixels copy = NewBitmapPixels(403, 403);
+    for (int32_t y = 0; y < 403; ++y) std::copy_n(BitmapPixelsRow(figure.Picture(), y), 403, BitmapPixelsRow(copy, y));
+    pictures.push_back(std::move(copy));
+  }
+  return pictures;
+}
+
+std::vector<uint32_t> Rows(const TBitmapPixels& picture) {
+  std::vector<uint32_t> rows;
+  for (int32_t y = 0; y < BitmapPixelsHeight(picture); ++y)
+    rows.insert(rows.end(), BitmapPixelsRow(picture, y), BitmapPixelsRow(picture, y) + BitmapPixelsWidth(picture));
+  return rows;
+}
+
+// From a state, paused or not, the first picture is the state's own (an engine given the state
+// shows it), each later one a spin step further; what the first tick asks for is in the first
+// picture already.
+TEST(FigureTicks, FromAStateTheFirstPictureIsItsOwnAndTheSpinGoesOn) {
+  TFigureState start;
+  start.Mode = 2;
+  start.Angle = 123.4L;
+  start.Ticks = 57;
+  start.Paused = true;
+  TFigureImage shown(403, 403);
+  shown.Engine().SetState(start);
+  const std::vector<TBitmapPixels> pictures = PicturesFrom(start, 4);
+  EXPECT_EQ(Rows(pictures[0]), Rows(shown.Picture()));
+  for (size_t i = 1; i < pictures.size(); ++i) EXPECT_NE(Rows(pictures[i]), Rows(pictures[i - 1])) << "tick " << i;
+
+  const std::vector<TBitmapPixels> withKeys = PicturesFrom(start, 2, {{0, {std::string("m")}}});
+  shown.Engine().KeyCommand('m');  // paused: drawn at once
+  EXPECT_EQ(Rows(withKeys[0]), Rows(shown.Picture()));
+  EXPECT_NE(Rows(withKeys[0]), Rows(pictures[0]));
+}
+
+}  // namespace
